@@ -1,0 +1,104 @@
+#pragma once
+// The main form: the program's one long-lived window. It stays hidden (the pop-up meter is its
+// only face), owns the probe, the optimiser, the tray menu and the timers, reads the settings at
+// start and stores the chosen figure at exit.
+#include <cstdint>
+#include <memory>
+
+#include "framework/form.h"
+#include "framework/graphics.h"
+#include "framework/label.h"
+#include "framework/menus.h"
+#include "framework/timer.h"
+
+class TSystemProbe;
+class TMaxMem;
+
+// The icon description every tray picture is made from.
+struct TIconInfo {
+  bool fIcon = true;
+  int xHotspot = 0, yHotspot = 0;
+  BitmapHandle hbmMask = 0;
+  BitmapHandle hbmColor = 0;
+};
+
+class TMainForm : public TForm {
+ public:
+  explicit TMainForm(TComponent* owner);
+  ~TMainForm() override;
+
+  // Components, in the order of the form file.
+  TLabel* L_Meter;
+  TLabel* L_MeterValue;
+  TSystemProbe* SystemProbe;
+  TMaxMem* MaxMem;
+  TPopupMenu* TrayMenu;
+  TTimer* AutoTimer;
+  TTimer* Timer1;
+
+  // Items of TrayMenu.
+  TMenuItem *M_Sys, *M_User, *M_GDI, *M_CPU, *M_Mem, *M_Nothing, *N1, *M_Defrag, *N4, *M_set,
+      *M_Help, *M_About, *N6, *M_Exit;
+  TMenuItem *M_10, *M_20, *M_30, *M_40, *M_50, *M_60, *M_70, *M_80, *M_90, *M_100, *M_SetValue;
+
+  void FormCreate(TObject* sender);
+  void FormDestroy(TObject* sender);
+  void FormCloseQuery(TObject* sender, bool& canClose);
+  void M_ExitClick(TObject* sender);
+  void TrayChange(TObject* sender);
+  void SystemProbeRefreshed(TObject* sender);
+  void MaxMemBeforeDefrag(TObject* sender);
+  void MaxMemProgress(TObject* sender, int32_t progress);
+  void MDefragClick(TObject* sender);
+
+  // Read-only views of the private state, for tests and the settings dialog.
+  int32_t TrayInfo() const { return FTrayInfo; }
+  int32_t AutoMemory() const { return FAutoMemory; }
+  bool Transparent() const { return FTransparent; }
+  bool TrayUpdate() const { return FTrayUpdate; }
+  bool ResultFlag() const { return FResultFlag; }
+  int32_t AutoCPU() const { return FAutoCPU; }
+  bool AutoCPUFlag() const { return FAutoCPUFlag; }
+  bool DefragPending() const { return FDefragPending; }
+  int32_t PosX() const { return FPosX; }
+  int32_t PosY() const { return FPosY; }
+  bool Defragging() const { return FDefragging; }
+  TBitmap* TrayBitmap() const { return FTrayBitmap.get(); }
+  TBitmap* MaskBitmap() const { return FMaskBitmap.get(); }
+  const TIconInfo& IconInfo() const { return FIconInfo; }
+
+ protected:
+  bool WndProc(TMessage& message) override;
+
+ private:
+  void BuildTrayMenu();
+  bool CreateTrayBitmaps();
+  void UpdateDefragMenu();
+  void ApplyStartupSettings(class TIniFile& ini);
+  void RunCommandLine();
+  void StoreTrayInfo();
+  int32_t FreeMB() const;
+
+  // Private state, in declared order.
+  std::unique_ptr<TBitmap> FTrayBitmap;
+  TIconInfo FIconInfo;
+  std::unique_ptr<TBitmap> FMaskBitmap;
+  int32_t FTrayInfo = 0;
+  int32_t FAutoMemory = -1;
+  TTimer* FLockTimer = nullptr;
+  bool FDblClicked = false;
+  bool FTransparent = false;
+  bool FTrayUpdate = true;
+  bool FResultFlag = false;
+  int32_t FAutoCPU = 0;
+  bool FAutoCPUFlag = false;
+  bool FDefragPending = false;
+  int32_t FPosX = 0;
+  int32_t FPosY = 0;
+  bool FDefragging = false;
+
+  bool trayInfoRead_ = false;
+  bool trayInfoStored_ = false;
+};
+
+extern TMainForm* MainForm;

@@ -1,0 +1,129 @@
+#include "framework/application.h"
+
+#include "framework/exceptions.h"
+#include "framework/form.h"
+#include "framework/thread.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(std::unique_ptr<Backend> backend)
+    : TComponent(nullptr), backend_(std::move(backend)) {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  ShutdownThreads();
+  // Forms and other owned components go while the backend still exists.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Run() {
+  if (terminated_) return;
+  backend_->RunMessageLoop([this] { CheckSynchronize(); });
+}
+
+void TApplication::ProcessMessages() {
+  backend_->ProcessMessages([this] { CheckSynchronize(); });
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  backend_->Quit();
+}
+
+void TApplication::Guarded(const std::function<void()>& fn) {
+  try {
+    fn();
+  } catch (...) {
+    HandleException(std::current_exception());
+  }
+}
+
+std::string TApplication::ErrorText(const std::string& message) {
+  // Compared as bytes: the last byte of any non-ASCII character sorts after ".".
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+  return message;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  WindowHandle owner = mainForm_ ? mainForm_->Handle() : 0;
+  backend_->ShowMessageBox(owner, ErrorText(error.what()), title_, MB_OK_FLAG | MB_ICONERROR_FLAG);
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    ShowException(e);
+  } catch (...) {
+    ShowException(Exception("Unknown error"));
+  }
+}
+
+void TApplication::Synchronize(const std::function<void()>& fn) {
+  SyncCall call{fn, nullptr, false};
+  {
+    std::unique_lock lock(mutex_);
+    if (shuttingDown_) return;
+    syncQueue_.push_back(&call);
+  }
+  backend_->WakeUp();
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return call.done; });
+  if (call.error) std::rethrow_exception(call.error);
+}
+
+bool TApplication::CheckSynchronize() {
+  bool ranAny = false;
+  for (;;) {
+    SyncCall* call;
+    {
+      std::lock_guard lock(mutex_);
+      if (syncQueue_.empty()) return ranAny;
+      call = syncQueue_.front();
+      syncQueue_.pop_front();
+    }
+    try {
+      call->fn();
+    } catch (...) {
+      call->error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      call->done = true;
+    }
+    changed_.notify_all();
+    ranAny = true;
+  }
+}
+
+void TApplication::RegisterThread(TThread* thread) {
+  std::lock_guard lock(mutex_);
+  threads_.insert(thread);
+}
+
+void TApplication::UnregisterThread(TThread* thread) {
+  {
+    std::lock_guard lock(mutex_);
+    threads_.erase(thread);
+  }
+  changed_.notify_all();
+}
+
+bool TApplication::ShuttingDown() const {
+  std::lock_guard lock(mutex_);
+  return shuttingDown_;
+}
+
+void TApplication::ShutdownThreads() {
+  std::unique_lock lock(mutex_);
+  shuttingDown_ = true;
+  for (TThread* t : threads_) t->Terminate();
+  // Release the threads that wait for the user-interface thread without running their calls:
+  // the forms those calls would draw on are about to go.
+  for (SyncCall* call : syncQueue_) call->done = true;
+  syncQueue_.clear();
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return threads_.empty(); });
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The application object: title, message loop, the synchronise queue that worker threads use
+// to run code on the user-interface thread, and the standard display of errors.
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/backend.h"
+#include "framework/component.h"
+
+class TForm;
+class TThread;
+
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(std::unique_ptr<Backend> backend);
+  ~TApplication() override;
+
+  Backend& Platform() { return *backend_; }
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(const std::string& title) { title_ = title; }
+
+  // The program's command-line arguments; ParamStr(0) is the program, "" past the last one.
+  void SetArguments(std::vector<std::string> args) { args_ = std::move(args); }
+  std::string ParamStr(size_t index) const { return index < args_.size() ? args_[index] : ""; }
+
+  // The first form created through CreateForm; its window owns the error boxes.
+  TForm* MainForm() const { return mainForm_; }
+  void SetMainForm(TForm* form) { if (!mainForm_) mainForm_ = form; }
+
+  // Runs the message loop until Terminate, unless Terminate came first.
+  void Run();
+  // Runs the pending messages once and returns.
+  void ProcessMessages();
+  // Asks the message loop to end; it ends at its next message.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // Runs fn, showing any error it raises the way an event handler's error is shown.
+  void Guarded(const std::function<void()>& fn);
+  // The standard error display: the message (with "." added where it belongs) in a box
+  // captioned with the title, with the error icon.
+  void ShowException(const std::exception& error);
+  void HandleException(std::exception_ptr error);
+  static std::string ErrorText(const std::string& message);
+
+  // Worker threads: runs fn on the user-interface thread and waits for it. An error raised by fn
+  // is raised again in the calling thread. After shutdown has begun, fn is not run.
+  void Synchronize(const std::function<void()>& fn);
+  // User-interface thread: runs every waiting synchronised call. Returns true if any ran.
+  bool CheckSynchronize();
+
+  // Live threads are registered so that the program can end them before its forms go.
+  void RegisterThread(TThread* thread);
+  void UnregisterThread(TThread* thread);
+  // Asks every live thread to stop, refuses further synchronised calls and waits until
+  // every thread has ended. Called before the forms are destroyed.
+  void ShutdownThreads();
+  bool ShuttingDown() const;
+
+ private:
+  struct SyncCall {
+    std::function<void()> fn;
+    std::exception_ptr error;
+    bool done = false;
+  };
+
+  std::unique_ptr<Backend> backend_;
+  std::string title_;
+  std::vector<std::string> args_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<SyncCall*> syncQueue_;
+  std::set<TThread*> threads_;
+  bool shuttingDown_ = false;
+};
+
+// The one application object of the program (tests create their own).
+extern TApplication* Application;

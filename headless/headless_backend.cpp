@@ -1,0 +1,164 @@
+#include "headless/headless_backend.h"
+
+#include <algorithm>
+#include <thread>
+
+HeadlessBackend::HeadlessBackend() {
+  appWindow_ = nextHandle_++;
+  windows_[appWindow_].caption = "Application";
+}
+
+void HeadlessBackend::Advance(uint32_t ms) {
+  const uint64_t end = elapsed_ + ms;
+  for (;;) {
+    // The earliest due timer; ties go to the one created first (lower handle).
+    auto next = timers_.end();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it)
+      if (next == timers_.end() || it->second.due < next->second.due) next = it;
+    if (next == timers_.end() || next->second.due > end) break;
+    now_ += static_cast<uint32_t>(next->second.due - elapsed_);
+    elapsed_ = next->second.due;
+    next->second.due += next->second.interval;
+    std::function<void()> tick = next->second.onTick;  // the tick may destroy the timer
+    tick();
+    ServePending(nullptr);
+  }
+  now_ += static_cast<uint32_t>(end - elapsed_);
+  elapsed_ = end;
+}
+
+void HeadlessBackend::Post(std::function<void()> message) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(message));
+}
+
+void HeadlessBackend::WakeUp() {
+  std::lock_guard lock(postedMutex_);
+  woken_ = true;
+}
+
+bool HeadlessBackend::ServePending(const std::function<void()>& serveSynchronize) {
+  bool any = false;
+  for (;;) {
+    std::function<void()> message;
+    bool woken;
+    {
+      std::lock_guard lock(postedMutex_);
+      woken = woken_;
+      woken_ = false;
+      if (!posted_.empty()) {
+        message = std::move(posted_.front());
+        posted_.pop_front();
+      }
+    }
+    if (woken && serveSynchronize) serveSynchronize();
+    if (!message) return any || woken;
+    any = true;
+    message();
+  }
+}
+
+void HeadlessBackend::ProcessMessages(const std::function<void()>& serveSynchronize) {
+  ServePending(serveSynchronize);
+  if (serveSynchronize) serveSynchronize();
+}
+
+void HeadlessBackend::RunMessageLoop(const std::function<void()>& serveSynchronize) {
+  // Serves what is pending and returns once the loop is idle or asked to quit: time moves on
+  // only when a test advances the clock.
+  while (!quit_) {
+    if (!ServePending(serveSynchronize)) break;
+  }
+}
+
+TimerHandle HeadlessBackend::CreateTimer(uint32_t intervalMs, std::function<void()> onTick) {
+  TimerHandle handle = nextHandle_++;
+  timers_[handle] = Timer{intervalMs, elapsed_ + intervalMs, std::move(onTick)};
+  return handle;
+}
+
+void HeadlessBackend::DestroyTimer(TimerHandle timer) { timers_.erase(timer); }
+
+int HeadlessBackend::ShowMessageBox(WindowHandle owner, const std::string& text,
+                                const std::string& caption, unsigned flags) {
+  messageBoxes.push_back({owner, text, caption, flags});
+  return 1;
+}
+
+WindowHandle HeadlessBackend::CreateFormWindow(WindowSink* sink, const WindowParams& params) {
+  WindowHandle handle = nextHandle_++;
+  WindowRecord& w = windows_[handle];
+  w.sink = sink;
+  w.caption = params.caption;
+  w.left = params.left;
+  w.top = params.top;
+  w.width = params.width;
+  w.height = params.height;
+  return handle;
+}
+
+void HeadlessBackend::DestroyWindow(WindowHandle window) { windows_.erase(window); }
+
+const HeadlessBackend::WindowRecord* HeadlessBackend::Window(WindowHandle window) const {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+intptr_t HeadlessBackend::Send(WindowHandle window, uint32_t msg, uintptr_t wParam,
+                                      intptr_t lParam) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || !it->second.sink) return 0;
+  TMessage message{msg, wParam, lParam, 0};
+  return it->second.sink->Dispatch(message) ? message.Result : 0;
+}
+
+void HeadlessBackend::ShowWindow(WindowHandle window, bool visible) {
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.visible = visible;
+}
+
+void HeadlessBackend::SetBounds(WindowHandle window, int left, int top, int width, int height) {
+  if (auto it = windows_.find(window); it != windows_.end()) {
+    it->second.left = left;
+    it->second.top = top;
+    it->second.width = width;
+    it->second.height = height;
+  }
+}
+
+void HeadlessBackend::SetWindowColor(WindowHandle window, int32_t color) {
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.color = color;
+}
+
+void HeadlessBackend::SetExStyle(WindowHandle window, uint32_t exStyle) {
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.exStyle = exStyle;
+}
+
+void HeadlessBackend::SetTopmost(WindowHandle window) {
+  if (auto it = windows_.find(window); it != windows_.end()) it->second.topmost = true;
+}
+
+BitmapHandle HeadlessBackend::CreateBitmap(int width, int height) {
+  if (bitmapFailCountdown_ == 0) return 0;
+  if (bitmapFailCountdown_ > 0) --bitmapFailCountdown_;
+  BitmapHandle handle = nextHandle_++;
+  bitmaps_[handle] = BitmapRecord{width, height,
+                                  std::vector<int32_t>(static_cast<size_t>(width * height), 0)};
+  return handle;
+}
+
+void HeadlessBackend::DestroyBitmap(BitmapHandle bitmap) { bitmaps_.erase(bitmap); }
+
+const HeadlessBackend::BitmapRecord* HeadlessBackend::Bitmap(BitmapHandle bitmap) const {
+  auto it = bitmaps_.find(bitmap);
+  return it == bitmaps_.end() ? nullptr : &it->second;
+}
+
+void HeadlessBackend::FillRect(BitmapHandle bitmap, int left, int top, int right, int bottom,
+                               int32_t color) {
+  auto it = bitmaps_.find(bitmap);
+  if (it == bitmaps_.end()) return;
+  BitmapRecord& b = it->second;
+  for (int y = std::max(top, 0); y < std::min(bottom, b.height); ++y)
+    for (int x = std::max(left, 0); x < std::min(right, b.width); ++x)
+      b.pixels[static_cast<size_t>(y * b.width + x)] = color;
+}
