@@ -11,8 +11,18 @@
 #include "framework/menus.h"
 #include "framework/timer.h"
 
+#include "probe/sources/sources.h"
+
 class TSystemProbe;
 class TMaxMem;
+class MemoryBlockSource;
+
+// Where the main form's probe and optimiser get their figures and memory: the platform's by
+// default, fakes in tests.
+struct TMainFormSystem {
+  TProbeSources probe = DefaultProbeSources();
+  MemoryBlockSource* blocks = nullptr;
+};
 
 // The icon description every tray picture is made from.
 struct TIconInfo {
@@ -24,7 +34,7 @@ struct TIconInfo {
 
 class TMainForm : public TForm {
  public:
-  explicit TMainForm(TComponent* owner);
+  explicit TMainForm(TComponent* owner, TMainFormSystem system = {});
   ~TMainForm() override;
 
   // Components, in the order of the form file.

@@ -1,0 +1,299 @@
+#include "app/main_form.h"
+
+#include "app/megabytes.h"
+#include "app/settings_file.h"
+#include "framework/conversions.h"
+#include "framework/ini_file.h"
+#include "optimiser/max_mem.h"
+#include "probe/main_form_values.h"
+#include "probe/system_probe.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+constexpr int32_t kNoPicture = -99999;  // TrayIcon.Tag: the next drawing must draw
+}
+
+TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
+  if (!MainForm) MainForm = this;
+  SetName("MainForm");
+  SetColor(static_cast<int32_t>(0x00FF8000));
+  SetBounds(0, 0, 80, 75);
+
+  L_Meter = new TLabel(this);
+  L_Meter->SetName("L_Meter");
+  L_Meter->Left = 6;
+  L_Meter->Top = 5;
+  L_Meter->Caption = "CPU";
+  L_Meter->Font.Size = 9;  // height −12 pixels at 96 dots per inch
+  L_Meter->Transparent = true;
+
+  L_MeterValue = new TLabel(this);
+  L_MeterValue->SetName("L_MeterValue");
+  L_MeterValue->Left = 42;
+  L_MeterValue->Top = 5;
+  L_MeterValue->Width = 26;
+  L_MeterValue->RightAligned = true;
+  L_MeterValue->Caption = "100%";
+  L_MeterValue->Font.Size = 9;
+  L_MeterValue->Transparent = true;
+
+  SystemProbe = new TSystemProbe(this, std::move(system.probe));
+  SystemProbe->SetName("SystemProbe");
+  ApplyMainFormStoredValues(*SystemProbe);
+  SystemProbe->OnRefreshed = [this](TObject* s) { SystemProbeRefreshed(s); };
+
+  MaxMem = new TMaxMem(this, system.blocks);
+  MaxMem->SetName("MaxMem");
+  MaxMem->OnBeforeDefrag = [this](TObject* s) { MaxMemBeforeDefrag(s); };
+  MaxMem->OnProgress = [this](TObject* s, int32_t p) { MaxMemProgress(s, p); };
+
+  TrayMenu = new TPopupMenu(this);
+  TrayMenu->SetName("TrayMenu");
+  BuildTrayMenu();
+
+  AutoTimer = new TTimer(this);
+  AutoTimer->SetName("AutoTimer");
+  AutoTimer->SetEnabled(false);
+
+  Timer1 = new TTimer(this);
+  Timer1->SetName("Timer1");
+  Timer1->SetEnabled(false);
+
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+  OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+}
+
+TMainForm::~TMainForm() {
+  DoDestroy();
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::BuildTrayMenu() {
+  auto add = [this](TMenuItem& parent, const char* name, const char* caption, TNotifyEvent onClick,
+                    int32_t tag = 0) {
+    auto* item = new TMenuItem(this);
+    item->SetName(name);
+    item->Caption = caption;
+    item->SetTag(tag);
+    item->OnClick = std::move(onClick);
+    parent.Add(item);
+    return item;
+  };
+  TMenuItem& top = TrayMenu->Items();
+  auto change = [this](TObject* s) { TrayChange(s); };
+  M_Sys = add(top, "M_Sys", "システムリソース", change);
+  M_User = add(top, "M_User", "User リソース", change);
+  M_GDI = add(top, "M_GDI", "GDI リソース", change);
+  M_CPU = add(top, "M_CPU", "CPU 使用率", change);
+  M_Mem = add(top, "M_Mem", "空きメモリ", change);
+  M_Nothing = add(top, "M_Nothing", "なし", change);
+  N1 = add(top, "N1", "-", nullptr);
+  M_Defrag = add(top, "M_Defrag", "メモリの最適化", nullptr);
+  N4 = add(top, "N4", "-", nullptr);
+  M_set = add(top, "M_set", "設定", nullptr);
+  M_Help = add(top, "M_Help", "ヘルプ", nullptr);
+  M_Help->Visible = false;
+  M_About = add(top, "M_About", "バージョン情報", nullptr);
+  N6 = add(top, "N6", "-", nullptr);
+  M_Exit = add(top, "M_Exit", "終了", [this](TObject* s) { M_ExitClick(s); });
+
+  auto defrag = [this](TObject* s) { MDefragClick(s); };
+  TMenuItem** percent[] = {&M_10, &M_20, &M_30, &M_40, &M_50, &M_60, &M_70, &M_80, &M_90, &M_100};
+  for (int i = 1; i <= 10; ++i) {
+    std::string name = "M_" + std::to_string(i * 10);
+    std::string caption = std::to_string(i * 10) + "%";
+    *percent[i - 1] = add(*M_Defrag, name.c_str(), caption.c_str(), defrag, i * 10);
+  }
+  M_SetValue = add(*M_Defrag, "M_SetValue", "設定値", defrag);
+}
+
+int32_t TMainForm::FreeMB() const { return BytesToMB(SystemProbe->Memory().PhysicalFree); }
+
+void TMainForm::FormCreate(TObject*) {
+  FDefragging = false;
+  FAutoMemory = -1;
+  FTrayUpdate = true;
+  FDefragPending = false;
+  if (!CreateTrayBitmaps()) return;
+
+  {
+    TIniFile ini(SettingsFilePath());
+    try {
+      ApplyStartupSettings(ini);
+    } catch (...) {
+      // The clean-up runs also when a setting fails; the error then ends the start-up.
+      // (The tray icon is put into the notification area here once the tray exists.)
+      throw;
+    }
+  }
+
+  TrayChange(TrayMenu->Items().Items(FTrayInfo));
+  L_Meter->Caption = "CPU\r\nSYS\r\nUSR\r\nGDI\r\nMEM";
+  SetWidth(80);
+  // Replaces the whole extended style: a tool window has no taskbar button.
+  Application->Platform().SetExStyle(Application->Platform().ApplicationWindow(),
+                                     WS_EX_TOOLWINDOW_STYLE);
+  Application->Platform().SetTopmost(Handle());
+  SystemProbe->SetAutoRefresh(true);
+  RunCommandLine();
+}
+
+void TMainForm::ApplyStartupSettings(TIniFile& ini) {
+  FTrayBitmap->Canvas().Font.Color = StringToColor(ini.ReadString("TrayIcon", "FontColor", "clBlack"));
+  FTrayBitmap->Canvas().Brush.SetColor(StringToColor(ini.ReadString("TrayIcon", "BackColor", "clSilver")));
+  SetColor(StringToColor(ini.ReadString("Window", "BackColor", "$00FF8000")));
+  L_Meter->Font.Color = StringToColor(ini.ReadString("Window", "FontColor", "clBlack"));
+  L_MeterValue->Font.Color = L_Meter->Font.Color;
+
+  SystemProbe->Refresh();
+  UpdateDefragMenu();
+  const int32_t totalMB = BytesToMB(SystemProbe->Memory().PhysicalTotal);
+  SystemProbe->SetTag(totalMB);
+
+  FTrayInfo = ini.ReadInteger("TrayIcon", "TrayInfo", 5);
+  trayInfoRead_ = true;
+  const int32_t value = ini.ReadInteger("Defrag", "Value", totalMB / 4);
+  M_SetValue->SetTag(value);
+  M_SetValue->Caption = "設定値(" + IntToStr(value) + "MB)";
+  SystemProbe->SetRefreshInterval(ini.ReadInteger("TrayIcon", "RefreshInterval", 2000));
+
+  // The three hotkeys are registered here (indexes 1, 2, 3) once the hotkey component exists;
+  // reading them already checks nothing, as shortcut text never fails.
+  TextToShortCut(ini.ReadString("HotKey", "HK_Defrag", ""));
+  TextToShortCut(ini.ReadString("HotKey", "HK_Window", ""));
+  TextToShortCut(ini.ReadString("HotKey", "HK_Switch", ""));
+
+  FAutoMemory = ini.ReadInteger("Defrag", "AutoMemory", -(totalMB / 8));
+  const int32_t autoTime = ini.ReadInteger("Defrag", "AutoTime", -20);
+  if (autoTime >= 1) {
+    AutoTimer->SetInterval(static_cast<uint32_t>(autoTime) * 60000u);
+    AutoTimer->SetEnabled(true);
+  }
+  FAutoCPUFlag = ini.ReadInteger("Defrag", "AutoCPUFlag", 0) != 0;
+  FAutoCPU = ini.ReadInteger("Defrag", "AutoCPU", 80);
+  FPosX = ini.ReadInteger("TrayIcon", "PosX", 0);
+  FPosY = ini.ReadInteger("TrayIcon", "PosY", 0);
+  FTransparent = ini.ReadInteger("Window", "Transparent", 0) != 0;
+  FResultFlag = ini.ReadInteger("TrayIcon", "ResultFlag", 1) != 0;
+}
+
+bool TMainForm::CreateTrayBitmaps() {
+  try {
+    FTrayBitmap = std::make_unique<TBitmap>(16, 16);
+    TCanvas& canvas = FTrayBitmap->Canvas();
+    canvas.Brush.SetStyle(TBrushStyle::Clear);
+    canvas.Font.Size = 10;
+    canvas.Font.Bold = true;
+    canvas.Font.Name = "MS Sans Serif";
+
+    FMaskBitmap = std::make_unique<TBitmap>(16, 16);
+    FMaskBitmap->Canvas().Brush.SetColor(clBlack);
+    FMaskBitmap->Canvas().FillRect(0, 0, 16, 16);
+
+    FIconInfo = TIconInfo{true, 0, 0, FMaskBitmap->Handle(), FTrayBitmap->Handle()};
+    return true;
+  } catch (const std::exception&) {
+    Application->Platform().ShowMessageBox(Handle(), "トレイアイコンの生成に失敗しました", "ERROR",
+                                       MB_OK_FLAG | MB_ICONWARNING_FLAG);
+    FTrayBitmap.reset();
+    FMaskBitmap.reset();
+    FIconInfo = TIconInfo{};
+    Application->Terminate();
+    return false;
+  }
+}
+
+void TMainForm::UpdateDefragMenu() {
+  const int64_t totalMB = BytesToMB(SystemProbe->Memory().PhysicalTotal);
+  for (int i = 1; i <= 10; ++i) {
+    auto* item = dynamic_cast<TMenuItem*>(FindComponent("M_" + std::to_string(i * 10)));
+    if (!item) continue;
+    const auto amount = static_cast<int32_t>(totalMB * i * 10 / 100);
+    item->SetTag(amount);
+    item->Caption = std::to_string(i * 10) + "%(" + IntToStr(amount) + "MB)";
+  }
+}
+
+void TMainForm::TrayChange(TObject* sender) {
+  TMenuItem& top = TrayMenu->Items();
+  top.Items(FTrayInfo)->Checked = false;
+  auto* item = static_cast<TMenuItem*>(sender);
+  item->Checked = !item->Checked;
+  FTrayInfo = top.IndexOf(item);
+  SystemProbe->Refresh();
+}
+
+void TMainForm::SystemProbeRefreshed(TObject*) {
+  // The tray picture and the automatic runs hang on this handler once the tray exists.
+  if (Visible()) {
+    const TResources& r = SystemProbe->Resources();
+    L_MeterValue->Caption = IntToStr(SystemProbe->Kernel().CPUUsage) + "%\r\n" +
+                            IntToStr(r.SystemResources) + "%\r\n" + IntToStr(r.UserResources) +
+                            "%\r\n" + IntToStr(r.GDIResources) + "%\r\n" + IntToStr(FreeMB()) + "M";
+  }
+}
+
+void TMainForm::MaxMemBeforeDefrag(TObject*) {
+  SystemProbe->SetAutoRefresh(false);
+  FDefragging = true;
+  MaxMem->SetTag(FreeMB());
+}
+
+void TMainForm::MaxMemProgress(TObject*, int32_t) {
+  // The tray shows the progress here once the tray exists; the program stays responsive.
+  Application->ProcessMessages();
+}
+
+void TMainForm::MDefragClick(TObject* sender) {
+  MaxMem->Defrag(static_cast<TComponent*>(sender)->Tag());
+}
+
+void TMainForm::RunCommandLine() {
+  int32_t amount;
+  if (!TryStrToInt(Application->ParamStr(1), amount)) return;
+  MaxMem->OnAfterDefrag = nullptr;
+  MaxMem->Defrag(amount);
+  Application->Terminate();
+}
+
+void TMainForm::M_ExitClick(TObject*) { Application->Terminate(); }
+
+void TMainForm::FormCloseQuery(TObject*, bool& canClose) {
+  Hide();
+  canClose = false;
+}
+
+bool TMainForm::WndProc(TMessage& message) {
+  switch (message.Msg) {
+    case WM_QUERYENDSESSION_MSG:
+      message.Result = 1;
+      Application->Terminate();
+      return true;
+    case WM_ENDSESSION_MSG:
+      // The system may end the process as soon as this returns: store the figure now.
+      if (message.WParam) StoreTrayInfo();
+      message.Result = 0;
+      return true;
+    default:
+      return TForm::WndProc(message);
+  }
+}
+
+void TMainForm::FormDestroy(TObject*) {
+  FTrayBitmap.reset();
+  FMaskBitmap.reset();
+  delete FLockTimer;
+  FLockTimer = nullptr;
+  StoreTrayInfo();
+}
+
+void TMainForm::StoreTrayInfo() {
+  // A start-up that failed before reading the figure would otherwise overwrite the stored
+  // choice with a figure the user never chose.
+  if (trayInfoStored_ || !trayInfoRead_) return;
+  trayInfoStored_ = true;
+  TIniFile ini(SettingsFilePath());
+  ini.WriteInteger("TrayIcon", "TrayInfo", FTrayInfo);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The settings file: a private-profile (INI) text file read and written one key at a time.
+// Every call reads the file anew and keeps no handle on it afterwards. A write changes only
+// its own line and replaces the file atomically (temporary file beside it, then a rename),
+// so an interrupted write leaves the old or the new file, never a part of one.
+#include <cstdint>
+#include <string>
+
+class TIniFile {
+ public:
+  // fileName is a UTF-8 path.
+  explicit TIniFile(const std::string& fileName) : fileName_(fileName) {}
+
+  const std::string& FileName() const { return fileName_; }
+
+  // The stored value (surrounding blanks and one pair of enclosing quotes removed), or
+  // defaultValue when the file, section or key is missing; at most 2047 bytes in the ANSI
+  // code page. Section and key names match with ASCII case ignored; the first of twin keys
+  // counts.
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& defaultValue) const;
+  // A missing key gives defaultValue; a present one goes through StrToInt, empty or not.
+  int32_t ReadInteger(const std::string& section, const std::string& key,
+                      int32_t defaultValue) const;
+  // Read as an integer; nonzero is true.
+  bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
+
+  // Replaces the key's line, or adds the key at the end of its section, or adds the section
+  // at the end of the file, creating the file as needed. Raises EIniFileException when the
+  // file cannot be written; the file is then left as it was.
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, int32_t value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+
+ private:
+  std::string fileName_;
+};
+
+// The settings file of an executable: its path with the extension replaced by ".ini".
+std::string SettingsPathFor(const std::string& exePath);

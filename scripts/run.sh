@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds Velmora.exe (64-bit) and runs it under Wine in a virtual desktop with a notification
+# area: on the user's display when there is one, else on a virtual display (Xvfb), of which a
+# screenshot is written to build/screenshot.png every few seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh windows-x64
+source scripts/wine-env.sh
+export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
+own_display=0
+if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+  start_xvfb
+  own_display=1
+fi
+ensure_wine_prefix
+echo "Velmora runs in the Wine desktop 'Velmora' on $DISPLAY: its icon is at the bottom right, in the"
+echo "notification area. Right-click it for the menu; choose 終了 (the last item) to end it."
+wine64 explorer /desktop=Velmora,1024x768 "$PWD/build/windows-x64/Velmora.exe" "$@" &
+pid=$!
+if ((own_display)); then
+  echo "No display here: screenshots go to build/screenshot.png. Ctrl+C ends the program."
+  trap 'wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null' EXIT
+  while kill -0 $pid 2>/dev/null; do
+    sleep 3
+    import -window root build/screenshot.png 2>/dev/null || true
+  done
+else
+  wait $pid
+fi

@@ -1,0 +1,379 @@
+#include "framework/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+
+#include "framework/exceptions.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Utf8(const fs::path& path) {
+  std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+fs::path FromUtf8(const std::string& text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+// Each test gets a folder of its own with one settings file path in it.
+class IniFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("velmora-ini-" + std::to_string(random()));
+    fs::create_directories(dir_);
+    path_ = dir_ / "Velmora.ini";
+  }
+  void TearDown() override {
+    std::error_code error;
+    if (fs::exists(path_, error))
+      fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);
+    fs::remove_all(dir_, error);
+  }
+
+  void Put(const std::string& bytes) {
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  std::string Get() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.insert(Utf8(entry.path().filename()));
+    return names;
+  }
+  TIniFile Ini() const { return TIniFile(Utf8(path_)); }
+
+  fs::path dir_;
+  fs::path path_;
+};
+
+// ---- reading ----
+
+TEST_F(IniFileTest, MissingFileGivesDefaultsAndStaysMissing) {
+  TIniFile ini = Ini();
+  EXPECT_EQ(ini.FileName(), Utf8(path_));
+  EXPECT_EQ(ini.ReadString("TrayIcon", "FontColor", "clBlack"), "clBlack");
+  EXPECT_EQ(ini.ReadInteger("Defrag", "AutoCPU", 80), 80);
+  EXPECT_TRUE(ini.ReadBool("TrayIcon", "ResultFlag", true));
+  EXPECT_FALSE(ini.ReadBool("Window", "Transparent", false));
+  EXPECT_FALSE(fs::exists(path_));
+}
+
+const char kSample[] =
+    "; a comment=with equals\r\n"
+    "top=outside any section\r\n"
+    "[TrayIcon]\r\n"
+    "FontColor=clRed\r\n"
+    "  PosX =  -3  \r\n"
+    "Quoted=\"a b\"\r\n"
+    "Single=' x '\r\n"
+    "Half=\"abc\r\n"
+    "Empty=\r\n"
+    "Blank=   \r\n"
+    "Dup=first\r\n"
+    "dup=second\r\n"
+    "Equals=a=b\r\n"
+    "\r\n"
+    "[window]\r\n"
+    "BackColor = $00FF8000\r\n"
+    "  [ Defrag ]  \r\n"
+    "Value=64\r\n"
+    "[TRAYICON]\r\n"
+    "Later=yes\r\n"
+    "Dup=third\r\n"
+    "LF=unix\n"
+    "Last=no newline";
+
+struct ReadCase {
+  const char* section;
+  const char* key;
+  const char* defaultValue;
+  const char* expected;
+};
+
+class IniFileReadString : public IniFileTest, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(IniFileReadString, FindsValue) {
+  Put(kSample);
+  const ReadCase& c = GetParam();
+  EXPECT_EQ(Ini().ReadString(c.section, c.key, c.defaultValue), c.expected)
+      << c.section << "/" << c.key;
+  EXPECT_EQ(Get(), kSample);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sample, IniFileReadString,
+    testing::Values(ReadCase{"TrayIcon", "FontColor", "", "clRed"},
+                    ReadCase{"trayicon", "FONTCOLOR", "", "clRed"},
+                    ReadCase{"TrayIcon", "PosX", "", "-3"},
+                    ReadCase{"TrayIcon", "Quoted", "", "a b"},
+                    ReadCase{"TrayIcon", "Single", "", " x "},
+                    ReadCase{"TrayIcon", "Half", "", "\"abc"},
+                    ReadCase{"TrayIcon", "Empty", "default", ""},
+                    ReadCase{"TrayIcon", "Blank", "default", ""},
+                    ReadCase{"TrayIcon", "Dup", "", "first"},
+                    ReadCase{"TrayIcon", "DUP", "", "first"},
+                    ReadCase{"TrayIcon", "Equals", "", "a=b"},
+                    ReadCase{"Window", "BackColor", "", "$00FF8000"},
+                    ReadCase{"Defrag", "Value", "", "64"},
+                    // a section written twice counts as one
+                    ReadCase{"TrayIcon", "Later", "", "yes"},
+                    ReadCase{"TrayIcon", "LF", "", "unix"},
+                    ReadCase{"TrayIcon", "Last", "", "no newline"},
+                    // missing: the default, without its trailing blanks
+                    ReadCase{"TrayIcon", "Missing", "clBlack", "clBlack"},
+                    ReadCase{"TrayIcon", "Missing", "abc  ", "abc"},
+                    ReadCase{"HotKey", "HK_Defrag", "", ""},
+                    ReadCase{"Window", "Value", "none", "none"},
+                    ReadCase{"", "top", "none", "none"},
+                    ReadCase{"TrayIcon", "top", "none", "none"},
+                    ReadCase{"TrayIcon", "; a comment", "none", "none"}));
+
+struct IntegerCase {
+  const char* line;  // the line under [Defrag], or "" for no line
+  int32_t value;
+};
+
+class IniFileReadInteger : public IniFileTest, public testing::WithParamInterface<IntegerCase> {};
+
+TEST_P(IniFileReadInteger, Converts) {
+  Put(std::string("[Defrag]\r\n") + GetParam().line + "\r\n");
+  EXPECT_EQ(Ini().ReadInteger("Defrag", "AutoCPU", 80), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, IniFileReadInteger,
+                         testing::Values(IntegerCase{"", 80}, IntegerCase{"AutoCPU=90", 90},
+                                         IntegerCase{"AutoCPU= -16", -16},
+                                         IntegerCase{"AutoCPU=+16", 16},
+                                         IntegerCase{"AutoCPU=$50", 80},
+                                         IntegerCase{"autocpu=0x10", 16},
+                                         IntegerCase{"AutoCPU=\"7\"", 7},
+                                         IntegerCase{"Other=1", 80}));
+
+TEST_F(IniFileTest, PresentButMalformedIntegerIsAnErrorNotTheDefault) {
+  struct {
+    const char* value;
+    const char* message;
+  } cases[] = {{"", "'' は整数ではありません"},
+               {"abc", "'abc' は整数ではありません"},
+               {"64MB", "'64MB' は整数ではありません"},
+               {"2147483648", "'2147483648' は整数ではありません"}};
+  for (const auto& c : cases) {
+    Put(std::string("[Defrag]\r\nAutoCPU=") + c.value + "\r\n");
+    try {
+      Ini().ReadInteger("Defrag", "AutoCPU", 80);
+      ADD_FAILURE() << "no error for '" << c.value << "'";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+    EXPECT_THROW(Ini().ReadBool("Defrag", "AutoCPU", true), EConvertError);
+  }
+}
+
+TEST_F(IniFileTest, BoolIsAnyNonzeroInteger) {
+  Put("[W]\r\nZero=0\r\nOne=1\r\nTwo=2\r\nMinus=-1\r\nHex=$0\r\n");
+  TIniFile ini = Ini();
+  EXPECT_FALSE(ini.ReadBool("W", "Zero", true));
+  EXPECT_TRUE(ini.ReadBool("W", "One", false));
+  EXPECT_TRUE(ini.ReadBool("W", "Two", false));
+  EXPECT_TRUE(ini.ReadBool("W", "Minus", false));
+  EXPECT_FALSE(ini.ReadBool("W", "Hex", true));
+  EXPECT_TRUE(ini.ReadBool("W", "Missing", true));
+}
+
+TEST_F(IniFileTest, ValuesAreCutAt2047AnsiBytes) {
+  std::string ascii(3000, 'a');
+  std::string kana;
+  for (int i = 0; i < 1100; ++i) kana += "あ";  // two bytes each in the ANSI code page
+  Put("[S]\r\nA=" + ascii + "\r\nK=" + kana + "\r\nExact=" + std::string(2047, 'b') + "\r\n");
+  TIniFile ini = Ini();
+  EXPECT_EQ(ini.ReadString("S", "A", ""), std::string(2047, 'a'));
+  std::string expected;
+  for (int i = 0; i < 1023; ++i) expected += "あ";
+  EXPECT_EQ(ini.ReadString("S", "K", ""), expected);
+  EXPECT_EQ(ini.ReadString("S", "Exact", ""), std::string(2047, 'b'));
+}
+
+TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNow) {
+  TIniFile ini = Ini();
+  EXPECT_EQ(ini.ReadInteger("Defrag", "Value", 32), 32);
+  Put("[Defrag]\r\nValue=64\r\n");
+  EXPECT_EQ(ini.ReadInteger("Defrag", "Value", 32), 64);
+  Put("[Defrag]\r\nValue=128\r\n");
+  EXPECT_EQ(ini.ReadInteger("Defrag", "Value", 32), 128);
+  fs::remove(path_);
+  EXPECT_EQ(ini.ReadInteger("Defrag", "Value", 32), 32);
+}
+
+// ---- writing ----
+
+struct WriteCase {
+  const char* name;
+  const char* before;
+  const char* section;
+  const char* key;
+  const char* value;
+  const char* after;
+};
+
+class IniFileWrite : public IniFileTest, public testing::WithParamInterface<WriteCase> {};
+
+TEST_P(IniFileWrite, ChangesOnlyThatKey) {
+  const WriteCase& c = GetParam();
+  Put(c.before);
+  Ini().WriteString(c.section, c.key, c.value);
+  EXPECT_EQ(Get(), c.after);
+  EXPECT_EQ(Entries(), std::set<std::string>{"Velmora.ini"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniFileWrite,
+    testing::Values(
+        WriteCase{"ReplaceKeepsNeighbours",
+                  "; note\r\n[A]\r\nx = 1 \r\nk=1\r\n  y=\"2\"\r\n\r\n[B]\r\nk=9\r\n", "A",
+                  "k", "5",
+                  "; note\r\n[A]\r\nx = 1 \r\nk=5\r\n  y=\"2\"\r\n\r\n[B]\r\nk=9\r\n"},
+        WriteCase{"ReplaceKeepsLfEndings", "[A]\nk=1\nz=2\n", "A", "k", "5", "[A]\nk=5\nz=2\n"},
+        WriteCase{"ReplaceIgnoresCase", "[a]\r\n  K = 1 \r\n", "A", "k", "5", "[a]\r\nk=5\r\n"},
+        WriteCase{"ReplaceLastLineWithoutNewline", "[A]\r\nk=1", "A", "k", "5", "[A]\r\nk=5"},
+        WriteCase{"ReplaceFirstOfTwins", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", "5",
+                  "[A]\r\nk=5\r\nK=2\r\n"},
+        WriteCase{"ReplaceInSecondCopyOfSection", "[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=1\r\n", "A",
+                  "k", "5", "[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=5\r\n"},
+        WriteCase{"WriteEmptyValue", "[HotKey]\r\nHK_Defrag=Ctrl+D\r\n", "HotKey", "HK_Defrag",
+                  "", "[HotKey]\r\nHK_Defrag=\r\n"},
+        WriteCase{"NewKeyBeforeBlankLineAndNextSection", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A",
+                  "k", "5", "[A]\r\nx=1\r\nk=5\r\n\r\n[B]\r\ny=2\r\n"},
+        WriteCase{"NewKeyInLfFileUsesCrLf", "[A]\nx=1\n[B]\n", "A", "k", "5",
+                  "[A]\nx=1\nk=5\r\n[B]\n"},
+        WriteCase{"NewKeyAfterUnterminatedLastLine", "[A]\r\nx=1", "A", "k", "5",
+                  "[A]\r\nx=1\r\nk=5\r\n"},
+        WriteCase{"NewKeyUnderBareHeader", "[A]\r\n[B]\r\n", "A", "k", "5",
+                  "[A]\r\nk=5\r\n[B]\r\n"},
+        WriteCase{"NewKeyGoesToFirstCopyOfSection", "[A]\r\nx=1\r\n[B]\r\n[A]\r\n", "A", "k",
+                  "5", "[A]\r\nx=1\r\nk=5\r\n[B]\r\n[A]\r\n"},
+        WriteCase{"NewSectionAtEnd", "[B]\r\ny=2\r\n", "A", "k", "5",
+                  "[B]\r\ny=2\r\n[A]\r\nk=5\r\n"},
+        WriteCase{"NewSectionAfterUnterminatedLastLine", "[B]\r\ny=2", "A", "k", "5",
+                  "[B]\r\ny=2\r\n[A]\r\nk=5\r\n"},
+        WriteCase{"KeyOutsideSectionsDoesNotCount", "k=1\r\n", "A", "k", "5",
+                  "k=1\r\n[A]\r\nk=5\r\n"},
+        WriteCase{"EmptyFile", "", "TrayIcon", "TrayInfo", "5", "[TrayIcon]\r\nTrayInfo=5\r\n"},
+        WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "5",
+                  "\xEF\xBB\xBF[A]\r\nk=5\r\n"}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, FirstWriteCreatesTheFileWithOneKey) {
+  TIniFile ini = Ini();
+  ini.WriteInteger("TrayIcon", "TrayInfo", 5);
+  EXPECT_EQ(Get(), "[TrayIcon]\r\nTrayInfo=5\r\n");
+  EXPECT_EQ(Entries(), std::set<std::string>{"Velmora.ini"});
+}
+
+TEST_F(IniFileTest, WrittenValuesReadBack) {
+  TIniFile ini = Ini();
+  ini.WriteInteger("Defrag", "AutoMemory", -16);
+  ini.WriteInteger("Defrag", "Value", -2147483647 - 1);
+  ini.WriteBool("Window", "Transparent", true);
+  ini.WriteBool("TrayIcon", "ResultFlag", false);
+  ini.WriteString("TrayIcon", "FontColor", "clRed");
+  ini.WriteInteger("Defrag", "AutoMemory", 20);
+  EXPECT_EQ(Get(),
+            "[Defrag]\r\nAutoMemory=20\r\nValue=-2147483648\r\n"
+            "[Window]\r\nTransparent=1\r\n"
+            "[TrayIcon]\r\nResultFlag=0\r\nFontColor=clRed\r\n");
+  EXPECT_EQ(ini.ReadInteger("Defrag", "AutoMemory", 0), 20);
+  EXPECT_EQ(ini.ReadInteger("Defrag", "Value", 0), -2147483647 - 1);
+  EXPECT_TRUE(ini.ReadBool("Window", "Transparent", false));
+  EXPECT_FALSE(ini.ReadBool("TrayIcon", "ResultFlag", true));
+  EXPECT_EQ(ini.ReadString("TrayIcon", "FontColor", ""), "clRed");
+}
+
+TEST_F(IniFileTest, NonAsciiPath) {
+  fs::path folder = dir_ / FromUtf8("設定");
+  fs::create_directory(folder);
+  TIniFile ini(Utf8(folder / FromUtf8("ヴェルモラ.ini")));
+  ini.WriteInteger("Defrag", "Value", 64);
+  EXPECT_EQ(ini.ReadInteger("Defrag", "Value", 0), 64);
+  EXPECT_TRUE(fs::exists(folder / FromUtf8("ヴェルモラ.ini")));
+}
+
+TEST_F(IniFileTest, WriteIntoMissingFolderFails) {
+  std::string path = Utf8(dir_ / "absent" / "Velmora.ini");
+  TIniFile ini(path);
+  try {
+    ini.WriteInteger("TrayIcon", "TrayInfo", 5);
+    FAIL() << "no error";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(std::string(e.what()), path + " に書き込めません");
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "absent"));
+  EXPECT_TRUE(Entries().empty());
+}
+
+TEST_F(IniFileTest, WriteOverAFolderFailsAndLeavesItAlone) {
+  fs::create_directory(path_);
+  std::ofstream(path_ / "inside.txt") << "kept";
+  try {
+    Ini().WriteInteger("TrayIcon", "TrayInfo", 5);
+    FAIL() << "no error";
+  } catch (const EIniFileException& e) {
+    EXPECT_EQ(std::string(e.what()), Utf8(path_) + " に書き込めません");
+  }
+  EXPECT_TRUE(fs::is_directory(path_));
+  EXPECT_TRUE(fs::exists(path_ / "inside.txt"));
+  EXPECT_EQ(Entries(), std::set<std::string>{"Velmora.ini"});
+}
+
+TEST_F(IniFileTest, WriteToReadOnlyFileFailsAndLeavesItAlone) {
+  const std::string before = "[TrayIcon]\r\nTrayInfo=3\r\n";
+  Put(before);
+  fs::permissions(path_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (std::ofstream(path_, std::ios::app).is_open())
+    GTEST_SKIP() << "this user may write to read-only files";
+  EXPECT_THROW(Ini().WriteInteger("TrayIcon", "TrayInfo", 5), EIniFileException);
+  EXPECT_EQ(Get(), before);
+  EXPECT_EQ(Entries(), std::set<std::string>{"Velmora.ini"});
+}
+
+// ---- the settings file's path ----
+
+struct PathCase {
+  const char* exe;
+  const char* ini;
+};
+
+class IniSettingsPath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(IniSettingsPath, ReplacesTheExtension) {
+  EXPECT_EQ(SettingsPathFor(GetParam().exe), GetParam().ini);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, IniSettingsPath,
+    testing::Values(PathCase{"C:\\Tools\\Velmora.exe", "C:\\Tools\\Velmora.ini"},
+                    PathCase{"C:\\Tools\\Velmora.EXE", "C:\\Tools\\Velmora.ini"},
+                    PathCase{"C:\\Tools\\Copy of Velmora.exe", "C:\\Tools\\Copy of Velmora.ini"},
+                    PathCase{"C:\\Tools\\Velmora.tar.exe", "C:\\Tools\\Velmora.tar.ini"},
+                    PathCase{"C:\\Tools\\Velmora", "C:\\Tools\\Velmora.ini"},
+                    PathCase{"C:\\v1.05\\Velmora", "C:\\v1.05\\Velmora.ini"},
+                    PathCase{"C:Velmora.exe", "C:Velmora.ini"},
+                    PathCase{"C:\\Tools\\Velmora.", "C:\\Tools\\Velmora.ini"},
+                    PathCase{"Velmora", "Velmora.ini"},
+                    PathCase{"/opt/v1.05/velmora", "/opt/v1.05/velmora.ini"},
+                    PathCase{"/opt/velmora/Velmora.exe", "/opt/velmora/Velmora.ini"}));
+
+}  // namespace
