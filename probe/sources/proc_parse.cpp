@@ -1,0 +1,102 @@
+#include "probe/sources/proc_parse.h"
+
+
+namespace {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads the unsigned number after any spaces at `pos`; false when there is none.
+bool NextNumber(std::string_view text, size_t& pos, uint64_t& value) {
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  if (pos >= text.size() || !IsDigit(text[pos])) return false;
+  value = 0;
+  while (pos < text.size() && IsDigit(text[pos])) value = value * 10 + (text[pos++] - '0');
+  return true;
+}
+
+std::string_view Line(std::string_view text, size_t start) {
+  const size_t end = text.find('\n', start);
+  return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+}  // namespace
+
+bool ParseProcStatCpu(std::string_view text, ProcStatCpu& cpu) {
+  if (text.substr(0, 4) != "cpu " && text.substr(0, 4) != "cpu\t") return false;
+  const std::string_view line = Line(text, 0);
+  size_t pos = 4;
+  uint64_t* fields[] = {&cpu.user, &cpu.nice,    &cpu.system, &cpu.idle,
+                        &cpu.iowait, &cpu.irq, &cpu.softirq, &cpu.steal};
+  cpu = ProcStatCpu{};
+  int read = 0;
+  for (uint64_t* field : fields) {
+    if (!NextNumber(line, pos, *field)) break;
+    ++read;
+  }
+  return read >= 4;  // user, nice, system and idle exist on every kernel
+}
+
+int CountProcStatProcessors(std::string_view text) {
+  int count = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    if (text.compare(start, 3, "cpu") == 0 && start + 3 < text.size() && IsDigit(text[start + 3]))
+      ++count;
+    const size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return count;
+}
+
+CpuTimes CpuTimesFromProcStat(const ProcStatCpu& cpu, int processors) {
+  // guest and guest_nice are already part of user and nice.
+  const uint64_t total = cpu.user + cpu.nice + cpu.system + cpu.idle + cpu.iowait + cpu.irq +
+                         cpu.softirq + cpu.steal;
+  CpuTimes times;
+  const uint64_t idle = (cpu.idle + cpu.iowait) * static_cast<uint64_t>(processors);
+  times.idleTime = static_cast<int64_t>(idle);
+  times.systemTime = static_cast<int64_t>(total);
+  return times;
+}
+
+SystemMemoryStatus ParseMeminfo(std::string_view text) {
+  struct Key {
+    const char* name;
+    uint64_t value;
+    bool found;
+  };
+  Key keys[] = {{"MemTotal", 0, false},   {"MemAvailable", 0, false}, {"SwapTotal", 0, false},
+                {"SwapFree", 0, false},   {"CommitLimit", 0, false},  {"Committed_AS", 0, false}};
+  int left = 6;
+  size_t start = 0;
+  while (start < text.size() && left > 0) {
+    const std::string_view line = Line(text, start);
+    const size_t colon = line.find(':');
+    if (colon != std::string_view::npos) {
+      const std::string_view name = line.substr(0, colon);
+      for (Key& key : keys) {
+        if (key.found || name != key.name) continue;
+        size_t pos = colon + 1;
+        uint64_t kib = 0;
+        if (NextNumber(line, pos, kib)) {
+          key.value = kib * 1024;
+          key.found = true;
+          --left;
+        }
+        break;
+      }
+    }
+    start += line.size() + 1;
+  }
+  const uint64_t memTotal = keys[0].value, memAvailable = keys[1].value;
+  const uint64_t commitLimit = keys[4].value, committed = keys[5].value;
+  SystemMemoryStatus status;
+  status.totalPhys = memTotal;
+  status.availPhys = memAvailable <= memTotal ? memAvailable : memTotal;
+  status.totalPageFile = keys[2].value;
+  status.availPageFile = keys[3].value;
+  status.totalVirtual = commitLimit;
+  status.availVirtual = committed < commitLimit ? commitLimit - committed : 0;
+  status.memoryLoad =
+      memTotal ? static_cast<uint32_t>((memTotal - status.availPhys) * 100 / memTotal) : 0;
+  return status;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The Windows sources. Everything is bound at run time, so that the program starts on either
+// family and in the 64-bit build, where the 9x path does not exist.
+#include <memory>
+
+#include "probe/sources/sources.h"
+
+#ifdef _WIN32
+// GetVersionEx's platform identifier, asked at every call; the 64-bit build is always NT.
+std::shared_ptr<FamilySource> NewWindowsFamilySource();
+// NtQuerySystemInformation of "ntdll": classes 0 (processors), 2 (idle time) and 3 (time).
+std::shared_ptr<CpuTimesSource> NewNtCpuTimesSource();
+// HKEY_DYN_DATA. That root exists only on the 9x family; on NT nothing opens.
+std::shared_ptr<DynDataSource> NewDynDataSource(std::shared_ptr<FamilySource> family);
+// The 16-bit kernel's exports 35, 36, 37 and "QT_Thunk" (32-bit build only; the 64-bit build
+// gets a kernel on which the user module never loads).
+std::shared_ptr<Kernel16Api> NewKernel16Api();
+#endif

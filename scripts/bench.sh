@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks (native), each against its bare baseline in the same run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh native
+build/native/velmora-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"

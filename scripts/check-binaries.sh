@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Checks that both Velmora.exe builds are what we ship: the right PE format, statically linked
+# (only system DLLs imported) and carrying the icon, version and manifest resources.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+status=0
+check() {
+  local exe=$1 format=$2 objdump=$3
+  local header imports
+  header=$($objdump -f "$exe")
+  if ! grep -q "file format $format" <<<"$header"; then
+    echo "FAIL $exe is not $format"; status=1; return
+  fi
+  imports=$($objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
+  for dll in $imports; do
+    case "$dll" in
+      kernel32.dll|user32.dll|gdi32.dll|shell32.dll|advapi32.dll|comctl32.dll|comdlg32.dll|msvcrt.dll) ;;
+      *) echo "FAIL $exe imports $dll (not linked statically)"; status=1 ;;
+    esac
+  done
+  if ! $objdump -h "$exe" | grep -q '\.rsrc'; then echo "FAIL $exe has no resources"; status=1; return; fi
+  if ! strings -el "$exe" | grep -q '^Velmora$' || ! strings -el "$exe" | grep -q '^1\.05$'; then
+    echo "FAIL $exe lacks the version resource"; status=1; return
+  fi
+  if ! strings "$exe" | grep -q 'Microsoft.Windows.Common-Controls'; then
+    echo "FAIL $exe lacks the manifest"; status=1; return
+  fi
+  echo "ok $exe: $format, imports $imports"
+}
+check build/windows-x86/Velmora.exe pei-i386 i686-w64-mingw32-objdump
+check build/windows-x64/Velmora.exe pei-x86-64 x86_64-w64-mingw32-objdump
+exit $status

@@ -1,0 +1,95 @@
+"""Runs Velmora.exe under Wine on an X display, as a user would, and looks at what it leaves."""
+import os
+import shutil
+import subprocess
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+EXE = os.path.join(ROOT, "build", "windows-x64", "Velmora.exe")
+WINE = "/usr/lib/wine/wine64"
+
+
+def wine_env():
+    env = dict(os.environ)
+    env.update(WINELOADER=WINE, WINEDEBUG="-all", WINEARCH="win64",
+               WINEDLLOVERRIDES="mscoree,mshtml=", LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+    return env
+
+
+class Velmora:
+    """One copy of the program in a folder of its own, so that its settings file is its own."""
+
+    def __init__(self, workdir, name):
+        self.folder = os.path.join(workdir, name)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
+        self.exe = os.path.join(self.folder, "Velmora.exe")
+        shutil.copy(EXE, self.exe)
+        self.ini = os.path.join(self.folder, "Velmora.ini")
+        self.process = None
+
+    def write_settings(self, text):
+        with open(self.ini, "wb") as f:
+            f.write(text.replace("\n", "\r\n").encode("ascii"))
+
+    def settings(self):
+        with open(self.ini, "rb") as f:
+            return f.read()
+
+    def start(self, *args, desktop=None):
+        cmd = [WINE]
+        if desktop:
+            cmd += ["explorer", "/desktop=%s,1024x768" % desktop]
+        cmd += [self.exe, *args]
+        self.process = subprocess.Popen(cmd, cwd=self.folder, env=wine_env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self
+
+    def ended_within(self, seconds):
+        try:
+            self.process.wait(timeout=seconds)
+            return True
+        except subprocess.TimeoutExpired:
+            return False
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+
+def end_session():
+    subprocess.run([WINE, "wineboot", "--end-session"], env=wine_env(),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+
+def kill_all():
+    subprocess.run(["wineserver", "-k"], env=wine_env(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-w"], env=wine_env(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+
+
+def windows_named(name, visible=False):
+    cmd = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
+    out = subprocess.run(cmd, capture_output=True, text=True)
+    return [w for w in out.stdout.split() if w]
+
+
+def window_name(window):
+    out = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True)
+    return out.stdout.strip()
+
+
+def wait_for(predicate, seconds, step=0.25):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(step)
+    return predicate()
+
+
+def screenshot(path, window="root"):
+    subprocess.run(["/usr/bin/import", "-window", window, path], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
+    return path

@@ -1,0 +1,336 @@
+// The main form's start-up, settings load and shutdown, on the headless backend with scripted
+// figures and memory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/main_form.h"
+#include "optimiser/fake_memory_blocks.h"
+#include "optimiser/max_mem.h"
+#include "probe/sources/fake_sources.h"
+#include "probe/system_probe.h"
+#include "tests/unit/headless_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t MB = 1048576;
+
+class MainFormTest : public HeadlessAppTest {
+ protected:
+  MainFormTest() {
+    dir = fs::temp_directory_path() /
+          ("velmora-main-form-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    platform->SetExecutablePath((dir / "Velmora.exe").string());
+    memory->status.totalPhys = 128 * MB;
+    memory->status.availPhys = 35 * MB + 5;
+    cpu->next = [this] {
+      clock += 1000;
+      return CpuTimes{clock / 2, clock};  // 50 % idle
+    };
+  }
+  ~MainFormTest() override {
+    app.reset();
+    fs::remove_all(dir);
+  }
+
+  fs::path Ini() const { return dir / "Velmora.ini"; }
+  void WriteSettings(const std::string& text) { std::ofstream(Ini(), std::ios::binary) << text; }
+  std::string Settings() const {
+    std::ifstream in(Ini(), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  TMainForm* Start(std::vector<std::string> args = {"Velmora.exe"}) {
+    app->SetArguments(std::move(args));
+    TMainFormSystem system;
+    system.probe = TProbeSources{std::make_shared<FakeFamily>(), cpu, memory,
+                                 std::make_shared<FakeDynData>(), nullptr};
+    system.blocks = &blocks;
+    form = CreateForm<TMainForm>(system);
+    return form;
+  }
+  // Destroys the form as the end of the program does.
+  void Quit() {
+    delete form;
+    form = nullptr;
+  }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (auto& box : platform->messageBoxes) texts.push_back(box.text);
+    return texts;
+  }
+  int CheckedFigure() const {
+    int checked = -1;
+    for (int i = 0; i < form->TrayMenu->Items().Count(); ++i)
+      if (form->TrayMenu->Items().Items(i)->Checked) {
+        EXPECT_EQ(checked, -1) << "two items checked";
+        checked = i;
+      }
+    return checked;
+  }
+
+  fs::path dir;
+  std::shared_ptr<FakeMemory> memory = std::make_shared<FakeMemory>();
+  std::shared_ptr<FakeCpuTimes> cpu = std::make_shared<FakeCpuTimes>();
+  int64_t clock = 0;
+  FakeMemoryBlocks blocks;
+  TMainForm* form = nullptr;
+};
+
+TEST_F(MainFormTest, FirstRunWithoutSettingsUsesEveryDefaultAndStoresOnlyTheFigure) {
+  Start();
+  EXPECT_TRUE(platform->messageBoxes.empty()) << BoxTexts()[0];
+  EXPECT_EQ(form->SystemProbe->Tag(), 128);
+  EXPECT_EQ(form->M_SetValue->Tag(), 32);
+  EXPECT_EQ(form->M_SetValue->Caption, "設定値(32MB)");
+  EXPECT_EQ(form->M_30->Caption, "30%(38MB)");
+  EXPECT_EQ(form->M_30->Tag(), 38);
+  EXPECT_EQ(form->AutoMemory(), -16);
+  EXPECT_FALSE(form->AutoTimer->Enabled());
+  EXPECT_EQ(form->TrayInfo(), 5);
+  EXPECT_EQ(CheckedFigure(), 5);
+  EXPECT_EQ(form->SystemProbe->RefreshInterval(), 2000);
+  EXPECT_TRUE(form->SystemProbe->AutoRefresh());
+  EXPECT_EQ(form->AutoCPU(), 80);
+  EXPECT_FALSE(form->AutoCPUFlag());
+  EXPECT_TRUE(form->ResultFlag());
+  EXPECT_FALSE(form->Transparent());
+  EXPECT_EQ(form->L_Meter->Caption, "CPU\r\nSYS\r\nUSR\r\nGDI\r\nMEM");
+  EXPECT_EQ(form->Width(), 80);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(platform->Window(platform->ApplicationWindow())->exStyle, WS_EX_TOOLWINDOW_STYLE);
+  EXPECT_TRUE(platform->Window(form->Handle())->topmost);
+  EXPECT_EQ(form->TrayBitmap()->Canvas().Brush.Color(), clSilver);
+  EXPECT_EQ(form->TrayBitmap()->Canvas().Font.Color, clBlack);
+  EXPECT_EQ(form->Color(), static_cast<int32_t>(0x00FF8000));
+  EXPECT_FALSE(app->Terminated());
+  EXPECT_FALSE(fs::exists(Ini())) << "reading created the file";
+  Quit();
+  EXPECT_EQ(Settings(), "[TrayIcon]\r\nTrayInfo=5\r\n");
+}
+
+TEST_F(MainFormTest, EverySettingReachesItsPlace) {
+  WriteSettings(
+      "[TrayIcon]\r\nFontColor=clred\r\nBackColor=$00FF0000\r\nTrayInfo=3\r\n"
+      "RefreshInterval=500\r\nPosX=-3\r\nPosY=4\r\nResultFlag=0\r\n"
+      "[Window]\r\nFontColor=255\r\nBackColor=clLime\r\nTransparent=1\r\n"
+      "[Defrag]\r\nValue=100\r\nAutoMemory=+16\r\nAutoTime=5\r\nAutoCPUFlag=2\r\nAutoCPU=$50\r\n"
+      "[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\n");
+  Start();
+  EXPECT_TRUE(platform->messageBoxes.empty()) << BoxTexts()[0];
+  EXPECT_EQ(form->TrayBitmap()->Canvas().Font.Color, clRed);
+  EXPECT_EQ(form->TrayBitmap()->Canvas().Brush.Color(), clBlue);
+  EXPECT_EQ(form->Color(), clLime);
+  EXPECT_EQ(form->L_Meter->Font.Color, clRed);
+  EXPECT_EQ(form->L_MeterValue->Font.Color, clRed);
+  EXPECT_EQ(form->TrayInfo(), 3);
+  EXPECT_EQ(CheckedFigure(), 3);
+  EXPECT_EQ(form->M_SetValue->Tag(), 100);
+  EXPECT_EQ(form->M_SetValue->Caption, "設定値(100MB)");
+  EXPECT_EQ(form->SystemProbe->RefreshInterval(), 500);
+  EXPECT_EQ(form->AutoMemory(), 16);
+  EXPECT_TRUE(form->AutoTimer->Enabled());
+  EXPECT_EQ(form->AutoTimer->Interval(), 300000u);
+  EXPECT_TRUE(form->AutoCPUFlag());
+  EXPECT_EQ(form->AutoCPU(), 80);
+  EXPECT_EQ(form->PosX(), -3);
+  EXPECT_EQ(form->PosY(), 4);
+  EXPECT_TRUE(form->Transparent());
+  EXPECT_FALSE(form->ResultFlag());
+}
+
+TEST_F(MainFormTest, AutoTimeRunsTheTimerOnlyFromOneMinute) {
+  struct Case {
+    const char* value;
+    bool enabled;
+  } cases[] = {{"0", false}, {"-20", false}, {"1", true}, {"10000", true}};
+  for (const Case& c : cases) {
+    WriteSettings(std::string("[Defrag]\r\nAutoTime=") + c.value + "\r\n");
+    Start();
+    EXPECT_EQ(form->AutoTimer->Enabled(), c.enabled) << c.value;
+    Quit();
+  }
+}
+
+TEST_F(MainFormTest, MalformedValueStopsTheStartUpAtThatKey) {
+  WriteSettings(
+      "[TrayIcon]\r\nTrayInfo=4\r\nRefreshInterval=500\r\n[Defrag]\r\nValue=abc\r\nAutoCPU=10\r\n");
+  Start();
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text, "'abc' は整数ではありません.");
+  EXPECT_EQ(platform->messageBoxes[0].caption, "Velmora");
+  EXPECT_EQ(platform->messageBoxes[0].flags, MB_ICONERROR_FLAG);
+  // Keys before Value took effect, Value and everything after it did not.
+  EXPECT_EQ(form->TrayInfo(), 4);
+  EXPECT_EQ(form->M_SetValue->Caption, "設定値");
+  EXPECT_EQ(form->SystemProbe->RefreshInterval(), 2000);
+  EXPECT_EQ(form->AutoCPU(), 0);
+  // And none of the later start-up steps ran.
+  EXPECT_EQ(CheckedFigure(), -1);
+  EXPECT_FALSE(form->SystemProbe->AutoRefresh());
+  EXPECT_EQ(platform->Window(platform->ApplicationWindow())->exStyle, 0u);
+  EXPECT_FALSE(platform->Window(form->Handle())->topmost);
+  EXPECT_FALSE(app->Terminated());
+  Quit();
+  EXPECT_NE(Settings().find("TrayInfo=4\r\n"), std::string::npos);
+}
+
+TEST_F(MainFormTest, EmptyPresentValueIsAnErrorNotADefault) {
+  WriteSettings("[Defrag]\r\nAutoCPU=\r\n");
+  Start();
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text, "'' は整数ではありません.");
+  EXPECT_EQ(form->AutoCPU(), 0);
+}
+
+TEST_F(MainFormTest, TrayInfoBeyondTheMenuIsAListErrorAfterAllSettingsWereRead) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=14\r\nPosX=7\r\n");
+  Start();
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text, "リストのインデックスが範囲を超えています (14)");
+  EXPECT_EQ(form->PosX(), 7);
+  EXPECT_FALSE(form->SystemProbe->AutoRefresh());
+  Quit();
+  EXPECT_NE(Settings().find("TrayInfo=14\r\n"), std::string::npos);
+}
+
+TEST_F(MainFormTest, TrayInfoPastTheFiguresChecksThatItem) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=9\r\n");
+  Start();
+  EXPECT_TRUE(platform->messageBoxes.empty());
+  EXPECT_EQ(CheckedFigure(), 9);
+  EXPECT_TRUE(form->SystemProbe->AutoRefresh());
+}
+
+TEST_F(MainFormTest, FailedTrayBitmapsWarnQuitAndLeaveTheSettingsAlone) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=3\r\n");
+  platform->FailBitmapsAfter(1);  // the second bitmap fails
+  Start();
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text, "トレイアイコンの生成に失敗しました");
+  EXPECT_EQ(platform->messageBoxes[0].caption, "ERROR");
+  EXPECT_EQ(platform->messageBoxes[0].flags, MB_ICONWARNING_FLAG);
+  EXPECT_EQ(platform->messageBoxes[0].owner, form->Handle());
+  EXPECT_EQ(form->TrayBitmap(), nullptr);
+  EXPECT_EQ(form->MaskBitmap(), nullptr);
+  EXPECT_EQ(platform->LiveBitmaps(), 0u);
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(memory->queries, 0) << "a later start-up step ran";
+  Quit();
+  // The figure was never read, so the stored one must survive the exit.
+  EXPECT_EQ(Settings(), "[TrayIcon]\r\nTrayInfo=3\r\n");
+}
+
+TEST_F(MainFormTest, TrayBitmapsAreOpaqueSixteenSquaresDescribedOnce) {
+  Start();
+  const TIconInfo& info = form->IconInfo();
+  EXPECT_TRUE(info.fIcon);
+  EXPECT_EQ(info.hbmColor, form->TrayBitmap()->Handle());
+  EXPECT_EQ(info.hbmMask, form->MaskBitmap()->Handle());
+  const auto* mask = platform->Bitmap(info.hbmMask);
+  ASSERT_NE(mask, nullptr);
+  EXPECT_EQ(mask->width, 16);
+  EXPECT_EQ(mask->height, 16);
+  for (int32_t pixel : mask->pixels) ASSERT_EQ(pixel, clBlack);
+  const TCanvas& canvas = form->TrayBitmap()->Canvas();
+  EXPECT_EQ(canvas.Font.Size, 10);
+  EXPECT_TRUE(canvas.Font.Bold);
+  EXPECT_EQ(canvas.Font.Name, "MS Sans Serif");
+  Quit();
+  EXPECT_EQ(platform->LiveBitmaps(), 0u);
+}
+
+TEST_F(MainFormTest, ClosingHidesAndTheEndOfTheSessionQuits) {
+  Start();
+  form->Show();
+  platform->Send(form->Handle(), WM_CLOSE_MSG);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(app->Terminated());
+  EXPECT_EQ(platform->Send(form->Handle(), WM_QUERYENDSESSION_MSG), 1);
+  EXPECT_TRUE(app->Terminated());
+}
+
+TEST_F(MainFormTest, EndOfSessionStoresTheFigureBeforeTheProcessMayBeEnded) {
+  Start();
+  platform->Send(form->Handle(), WM_QUERYENDSESSION_MSG);
+  platform->Send(form->Handle(), WM_ENDSESSION_MSG, 1);
+  EXPECT_EQ(Settings(), "[TrayIcon]\r\nTrayInfo=5\r\n");
+}
+
+TEST_F(MainFormTest, FigureChosenInTheMenuIsStoredAtExit) {
+  Start();
+  form->M_CPU->Click();
+  EXPECT_EQ(form->TrayInfo(), 3);
+  EXPECT_EQ(CheckedFigure(), 3);
+  form->M_CPU->Click();  // the checked one again: stays checked
+  EXPECT_EQ(CheckedFigure(), 3);
+  form->M_Exit->Click();
+  EXPECT_TRUE(app->Terminated());
+  Quit();
+  EXPECT_EQ(Settings(), "[TrayIcon]\r\nTrayInfo=3\r\n");
+}
+
+TEST_F(MainFormTest, WriteFailureAtExitIsReportedAndTheProgramStillEnds) {
+  platform->SetExecutablePath((dir / "missing" / "Velmora.exe").string());
+  Start();
+  Quit();
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text,
+            (dir / "missing" / "Velmora.ini").string() + " に書き込めません.");
+}
+
+TEST_F(MainFormTest, NumericArgumentOptimisesThatAmountAndQuits) {
+  struct Case {
+    const char* arg;
+    int blocks;  // -1: normal start
+  } cases[] = {{"64", 64},   {" 64", 64},  {"+64", 64},  {"$40", 64},  {"0x40", 64}, {"0", 0},
+               {"-5", 0},    {"64 ", -1},  {"64MB", -1}, {"abc", -1},  {"", -1}};
+  for (const Case& c : cases) {
+    blocks.log.clear();
+    app = nullptr;  // a fresh application for each start
+    auto backend = std::make_unique<HeadlessBackend>();
+    platform = backend.get();
+    app = std::make_unique<TApplication>(std::move(backend));
+    platform->SetExecutablePath((dir / "Velmora.exe").string());
+    Start({"Velmora.exe", c.arg});
+    const bool optimised = c.blocks >= 0;
+    EXPECT_EQ(app->Terminated(), optimised) << c.arg;
+    long commits = std::count_if(blocks.log.begin(), blocks.log.end(),
+                                 [](const std::string& s) { return s[0] == 'C'; });
+    EXPECT_EQ(commits, optimised ? c.blocks : 0) << c.arg;
+    EXPECT_EQ(form->MaxMem->Tag(), optimised ? 35 : 0) << c.arg;
+  }
+}
+
+TEST_F(MainFormTest, FirstReadingHappensBeforeTheSettingsThatNeedTotalMemory) {
+  memory->status.totalPhys = 100 * MB;
+  Start();
+  EXPECT_EQ(form->M_SetValue->Tag(), 25);
+  EXPECT_EQ(form->AutoMemory(), -12);
+  EXPECT_EQ(form->M_100->Caption, "100%(100MB)");
+}
+
+TEST_F(MainFormTest, SixteenGigabytesShowAsSuchNotNegative) {
+  memory->status.totalPhys = 16 * 1024 * MB;
+  Start();
+  EXPECT_EQ(form->SystemProbe->Tag(), 16384);
+  EXPECT_EQ(form->M_SetValue->Tag(), 4096);
+  EXPECT_EQ(form->M_10->Caption, "10%(1638MB)");
+}
+
+TEST_F(MainFormTest, TinyMachineAutoMemoryDefaultIsZeroWhichIsOn) {
+  memory->status.totalPhys = 7 * MB;
+  Start();
+  EXPECT_EQ(form->AutoMemory(), 0);
+}
+
+}  // namespace
