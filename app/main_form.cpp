@@ -10,9 +10,6 @@
 
 TMainForm* MainForm = nullptr;
 
-namespace {
-constexpr int32_t kNoPicture = -99999;  // TrayIcon.Tag: the next drawing must draw
-}
 
 TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   if (!MainForm) MainForm = this;
@@ -47,6 +44,12 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   MaxMem->SetName("MaxMem");
   MaxMem->OnBeforeDefrag = [this](TObject* s) { MaxMemBeforeDefrag(s); };
   MaxMem->OnProgress = [this](TObject* s, int32_t p) { MaxMemProgress(s, p); };
+  MaxMem->OnAfterDefrag = [this](TObject* s) { MaxMemAfterDefrag(s); };
+
+  TrayIcon = new TCoolTrayIcon(this);
+  TrayIcon->SetName("TrayIcon");
+  TrayIcon->SetTag(kNoPicture);
+  TrayIcon->OnMouseMove = [this](TObject* s, int x, int y) { TrayIconMouseMove(s, x, y); };
 
   TrayMenu = new TPopupMenu(this);
   TrayMenu->SetName("TrayMenu");
@@ -55,6 +58,7 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   AutoTimer = new TTimer(this);
   AutoTimer->SetName("AutoTimer");
   AutoTimer->SetEnabled(false);
+  AutoTimer->SetOnTimer([this](TObject* s) { AutoTimerTimer(s); });
 
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
@@ -111,6 +115,12 @@ void TMainForm::BuildTrayMenu() {
 
 int32_t TMainForm::FreeMB() const { return BytesToMB(SystemProbe->Memory().PhysicalFree); }
 
+Figures TMainForm::CurrentFigures() const {
+  const TResources& r = SystemProbe->Resources();
+  return Figures{SystemProbe->Kernel().CPUUsage, r.SystemResources, r.UserResources,
+                 r.GDIResources, FreeMB()};
+}
+
 void TMainForm::FormCreate(TObject*) {
   FDefragging = false;
   FAutoMemory = -1;
@@ -124,13 +134,15 @@ void TMainForm::FormCreate(TObject*) {
       ApplyStartupSettings(ini);
     } catch (...) {
       // The clean-up runs also when a setting fails; the error then ends the start-up.
-      // (The tray icon is put into the notification area here once the tray exists.)
+      TrayIcon->SetIconVisible(true);
       throw;
     }
+    TrayIcon->SetIconVisible(true);
   }
 
   TrayChange(TrayMenu->Items().Items(FTrayInfo));
-  L_Meter->Caption = "CPU\r\nSYS\r\nUSR\r\nGDI\r\nMEM";
+  TrayIcon->ShowBalloon("Velmora", SummaryText(CurrentFigures()), 1, 10);
+  L_Meter->Caption = kMeterNamesText;
   SetWidth(80);
   // Replaces the whole extended style: a tool window has no taskbar button.
   Application->Platform().SetExStyle(Application->Platform().ApplicationWindow(),
@@ -180,6 +192,7 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
 }
 
 bool TMainForm::CreateTrayBitmaps() {
+  TrayIcon->Icon().SetHandle(Application->Platform().CopyApplicationIcon());
   try {
     FTrayBitmap = std::make_unique<TBitmap>(16, 16);
     TCanvas& canvas = FTrayBitmap->Canvas();
@@ -216,39 +229,10 @@ void TMainForm::UpdateDefragMenu() {
   }
 }
 
-void TMainForm::TrayChange(TObject* sender) {
-  TMenuItem& top = TrayMenu->Items();
-  top.Items(FTrayInfo)->Checked = false;
-  auto* item = static_cast<TMenuItem*>(sender);
-  item->Checked = !item->Checked;
-  FTrayInfo = top.IndexOf(item);
-  SystemProbe->Refresh();
-}
 
-void TMainForm::SystemProbeRefreshed(TObject*) {
-  // The tray picture and the automatic runs hang on this handler once the tray exists.
-  if (Visible()) {
-    const TResources& r = SystemProbe->Resources();
-    L_MeterValue->Caption = IntToStr(SystemProbe->Kernel().CPUUsage) + "%\r\n" +
-                            IntToStr(r.SystemResources) + "%\r\n" + IntToStr(r.UserResources) +
-                            "%\r\n" + IntToStr(r.GDIResources) + "%\r\n" + IntToStr(FreeMB()) + "M";
-  }
-}
 
-void TMainForm::MaxMemBeforeDefrag(TObject*) {
-  SystemProbe->SetAutoRefresh(false);
-  FDefragging = true;
-  MaxMem->SetTag(FreeMB());
-}
 
-void TMainForm::MaxMemProgress(TObject*, int32_t) {
-  // The tray shows the progress here once the tray exists; the program stays responsive.
-  Application->ProcessMessages();
-}
 
-void TMainForm::MDefragClick(TObject* sender) {
-  MaxMem->Defrag(static_cast<TComponent*>(sender)->Tag());
-}
 
 void TMainForm::RunCommandLine() {
   int32_t amount;
@@ -282,6 +266,8 @@ bool TMainForm::WndProc(TMessage& message) {
 }
 
 void TMainForm::FormDestroy(TObject*) {
+  delete TrayIcon;  // its icon leaves the notification area
+  TrayIcon = nullptr;
   FTrayBitmap.reset();
   FMaskBitmap.reset();
   delete FLockTimer;

@@ -10,8 +10,15 @@
 #include "framework/label.h"
 #include "framework/menus.h"
 #include "framework/timer.h"
+#include "framework/tray_icon.h"
+#include "app/figure_texts.h"
 
 #include "probe/sources/sources.h"
+
+// TrayIcon.Tag while nothing is known about the picture: the next drawing draws.
+constexpr int32_t kNoPicture = -99999;
+// TrayIcon.Tag while the application icon shows.
+constexpr int32_t kApplicationIconShown = -10000;
 
 class TSystemProbe;
 class TMaxMem;
@@ -42,6 +49,7 @@ class TMainForm : public TForm {
   TLabel* L_MeterValue;
   TSystemProbe* SystemProbe;
   TMaxMem* MaxMem;
+  TCoolTrayIcon* TrayIcon;
   TPopupMenu* TrayMenu;
   TTimer* AutoTimer;
   TTimer* Timer1;
@@ -56,10 +64,22 @@ class TMainForm : public TForm {
   void FormCloseQuery(TObject* sender, bool& canClose);
   void M_ExitClick(TObject* sender);
   void TrayChange(TObject* sender);
+  // The check mark and the figure move on to the next of the six (hotkey 3); no refresh.
+  void NextTrayInfo();
   void SystemProbeRefreshed(TObject* sender);
+  void TrayIconMouseMove(TObject* sender, int x, int y);
   void MaxMemBeforeDefrag(TObject* sender);
   void MaxMemProgress(TObject* sender, int32_t progress);
+  void MaxMemAfterDefrag(TObject* sender);
+  void AutoTimerTimer(TObject* sender);
+  void LockTimerTimer(TObject* sender);
   void MDefragClick(TObject* sender);
+  void BannerDone(TObject* sender);
+
+  // One frame of a banner (run on the user-interface thread for TrayThread).
+  void DrawBannerFrame(const std::string& text, int left);
+  // The figures of the latest refresh.
+  Figures CurrentFigures() const;
 
   // Read-only views of the private state, for tests and the settings dialog.
   int32_t TrayInfo() const { return FTrayInfo; }
@@ -76,6 +96,7 @@ class TMainForm : public TForm {
   TBitmap* TrayBitmap() const { return FTrayBitmap.get(); }
   TBitmap* MaskBitmap() const { return FMaskBitmap.get(); }
   const TIconInfo& IconInfo() const { return FIconInfo; }
+  TTimer* LockTimer() const { return FLockTimer; }
 
  protected:
   bool WndProc(TMessage& message) override;
@@ -87,6 +108,9 @@ class TMainForm : public TForm {
   void ApplyStartupSettings(class TIniFile& ini);
   void RunCommandLine();
   void StoreTrayInfo();
+  void DrawTrayNumber(int32_t number);
+  void RunAutoDefrag();
+  void StartBanner(const std::string& text);
   int32_t FreeMB() const;
 
   // Private state, in declared order.

@@ -11,6 +11,27 @@
 using WindowHandle = uintptr_t;  // 0 = none
 using TimerHandle = uintptr_t;   // 0 = none
 using BitmapHandle = uintptr_t;  // 0 = none
+using IconHandle = uintptr_t;    // 0 = none
+using TrayHandle = uintptr_t;    // 0 = none
+
+// How text is drawn on a bitmap.
+struct FontSpec {
+  std::string name;
+  int size = 8;  // points, at the screen's logical resolution
+  bool bold = false;
+  int32_t color = 0;
+};
+
+// Mouse events on the notification-area icon, as the shell reports them.
+enum class TrayMouse { Move, LeftDown, LeftUp, LeftDoubleClick, RightDown, RightUp, MiddleDown, MiddleUp };
+
+// Receives the mouse events of a notification-area icon.
+class TraySink {
+ public:
+  virtual ~TraySink() = default;
+  // x, y: the cursor position in screen coordinates.
+  virtual void OnTrayMouse(TrayMouse event, int x, int y) = 0;
+};
 
 // Receives the messages of a window created by the backend.
 class WindowSink {
@@ -35,6 +56,8 @@ class Backend {
 
   // Milliseconds since system start, wrapping at 2^32.
   virtual uint32_t TickCount() = 0;
+  // Thread-safe: lets the calling thread wait (a worker thread's pause between steps).
+  virtual void Sleep(uint32_t ms) = 0;
 
   // Message loop. RunMessageLoop serves messages (and calls serveSynchronize whenever a
   // worker thread has woken the loop) until Quit; ProcessMessages runs what is pending once.
@@ -67,6 +90,29 @@ class Backend {
   virtual void DestroyBitmap(BitmapHandle bitmap) = 0;
   virtual void FillRect(BitmapHandle bitmap, int left, int top, int right, int bottom,
                         int32_t color) = 0;
+
+  // Draws text with its top-left corner at (x, y), in the font's colour; on the given background
+  // colour when opaque, else over what is there. Whatever falls outside the bitmap is cut off.
+  virtual void DrawText(BitmapHandle bitmap, int x, int y, const std::string& text,
+                        const FontSpec& font, bool opaque, int32_t backColor) = 0;
+
+  // Icons. An icon made from bitmaps copies their pictures; the bitmaps stay the caller's.
+  // Every icon returned is the caller's to destroy.
+  virtual IconHandle CreateIcon(BitmapHandle mask, BitmapHandle color) = 0;
+  virtual IconHandle CopyApplicationIcon() = 0;
+  virtual IconHandle CopyIcon(IconHandle icon) = 0;
+  virtual void DestroyIcon(IconHandle icon) = 0;
+
+  // The notification-area icon. The backend keeps the entry present: when the shell restarts
+  // ("TaskbarCreated") it adds it again. Tip and balloon texts are cut to what the shell shows.
+  virtual TrayHandle AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) = 0;
+  virtual void ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) = 0;
+  virtual void DeleteTrayIcon(TrayHandle tray) = 0;
+  // An information balloon at the icon.
+  virtual void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
+                               uint32_t timeoutMs) = 0;
+  // Makes the window the foreground window (before a popup menu opens at the tray).
+  virtual void SetForegroundWindow(WindowHandle window) = 0;
 
   // Full path of the running executable (UTF-8).
   virtual std::string ExecutablePath() = 0;

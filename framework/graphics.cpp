@@ -20,3 +20,22 @@ TBitmap::TBitmap(int width, int height)
     : width_(width), height_(height), handle_(NewBitmap(width, height)), canvas_(handle_) {}
 
 TBitmap::~TBitmap() { Application->Platform().DestroyBitmap(handle_); }
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+  FontSpec spec{Font.Name, Font.Size, Font.Bold, Font.Color};
+  Application->Platform().DrawText(target_, x, y, text, spec, Brush.Style() == TBrushStyle::Solid,
+                                   Brush.Color());
+}
+
+TIcon::~TIcon() { SetHandle(0); }
+
+void TIcon::SetHandle(IconHandle handle) {
+  if (handle == handle_) return;
+  if (handle_) Application->Platform().DestroyIcon(handle_);
+  handle_ = handle;
+}
+
+void TIcon::Assign(const TIcon& other) {
+  if (&other == this) return;
+  SetHandle(other.handle_ ? Application->Platform().CopyIcon(other.handle_) : 0);
+}

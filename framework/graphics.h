@@ -39,6 +39,9 @@ class TCanvas {
   TBrush Brush;
   // Fills (left, top)–(right, bottom), right and bottom excluded, with the brush colour.
   void FillRect(int left, int top, int right, int bottom);
+  // Draws text with its top-left corner at (x, y) in the font; on the brush colour unless the
+  // brush is clear.
+  void TextOut(int x, int y, const std::string& text);
 
  private:
   BitmapHandle target_;
@@ -61,4 +64,23 @@ class TBitmap {
   int width_, height_;
   BitmapHandle handle_;
   TCanvas canvas_;
+};
+
+// An icon; it owns its handle and frees it when replaced or destroyed.
+class TIcon {
+ public:
+  TIcon() = default;
+  ~TIcon();
+  TIcon(const TIcon&) = delete;
+  TIcon& operator=(const TIcon&) = delete;
+
+  IconHandle Handle() const { return handle_; }
+  // Takes ownership of the handle and frees the previous one.
+  void SetHandle(IconHandle handle);
+  // Makes this icon a copy of another.
+  void Assign(const TIcon& other);
+  bool Empty() const { return handle_ == 0; }
+
+ private:
+  IconHandle handle_ = 0;
 };

@@ -158,7 +158,81 @@ void HeadlessBackend::FillRect(BitmapHandle bitmap, int left, int top, int right
   auto it = bitmaps_.find(bitmap);
   if (it == bitmaps_.end()) return;
   BitmapRecord& b = it->second;
+  if (left <= 0 && top <= 0 && right >= b.width && bottom >= b.height) b.texts.clear();
   for (int y = std::max(top, 0); y < std::min(bottom, b.height); ++y)
     for (int x = std::max(left, 0); x < std::min(right, b.width); ++x)
       b.pixels[static_cast<size_t>(y * b.width + x)] = color;
+}
+
+void HeadlessBackend::DrawText(BitmapHandle bitmap, int x, int y, const std::string& text,
+                               const FontSpec& font, bool opaque, int32_t backColor) {
+  auto it = bitmaps_.find(bitmap);
+  if (it != bitmaps_.end()) it->second.texts.push_back({x, y, text, font, opaque, backColor});
+}
+
+IconHandle HeadlessBackend::CreateIcon(BitmapHandle mask, BitmapHandle color) {
+  auto it = bitmaps_.find(color);
+  if (it == bitmaps_.end() || !bitmaps_.count(mask)) return 0;
+  IconHandle handle = nextHandle_++;
+  icons_[handle] = IconRecord{false, it->second, mask};
+  return handle;
+}
+
+IconHandle HeadlessBackend::CopyApplicationIcon() {
+  IconHandle handle = nextHandle_++;
+  icons_[handle].applicationIcon = true;
+  return handle;
+}
+
+IconHandle HeadlessBackend::CopyIcon(IconHandle icon) {
+  auto it = icons_.find(icon);
+  if (it == icons_.end()) return 0;
+  IconHandle handle = nextHandle_++;
+  icons_[handle] = IconRecord(it->second);
+  return handle;
+}
+
+void HeadlessBackend::DestroyIcon(IconHandle icon) { icons_.erase(icon); }
+
+const HeadlessBackend::IconRecord* HeadlessBackend::Icon(IconHandle icon) const {
+  auto it = icons_.find(icon);
+  return it == icons_.end() ? nullptr : &it->second;
+}
+
+TrayHandle HeadlessBackend::AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) {
+  TrayHandle handle = nextHandle_++;
+  TrayRecord& tray = trays_[handle];
+  tray.sink = sink;
+  tray.adds = 1;
+  ModifyTrayIcon(handle, icon, tip);
+  tray.modifies = 0;
+  return handle;
+}
+
+void HeadlessBackend::ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) {
+  auto it = trays_.find(tray);
+  if (it == trays_.end()) return;
+  TrayRecord& t = it->second;
+  const IconRecord* record = Icon(icon);
+  t.hasIcon = record != nullptr;
+  t.icon = record ? *record : IconRecord{};
+  t.tip = tip;
+  ++t.modifies;
+}
+
+void HeadlessBackend::DeleteTrayIcon(TrayHandle tray) { trays_.erase(tray); }
+
+void HeadlessBackend::ShowTrayBalloon(TrayHandle tray, const std::string& title,
+                                      const std::string& text, uint32_t timeoutMs) {
+  auto it = trays_.find(tray);
+  if (it != trays_.end()) it->second.balloons.push_back({title, text, timeoutMs});
+}
+
+void HeadlessBackend::RestartShell() {
+  for (auto& [handle, tray] : trays_) ++tray.adds;
+}
+
+void HeadlessBackend::TrayMouseEvent(TrayMouse event, int x, int y, TrayHandle tray) {
+  auto it = tray ? trays_.find(tray) : trays_.begin();
+  if (it != trays_.end() && it->second.sink) it->second.sink->OnTrayMouse(event, x, y);
 }

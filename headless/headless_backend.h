@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/backend.h"
@@ -28,9 +29,35 @@ class HeadlessBackend : public Backend {
     uint32_t exStyle = 0;
     bool topmost = false;
   };
+  // Text drawn on a bitmap: the headless backend has no fonts, so it keeps what was asked.
+  struct TextRecord {
+    int x = 0, y = 0;
+    std::string text;
+    FontSpec font;
+    bool opaque = false;
+    int32_t backColor = 0;
+  };
   struct BitmapRecord {
     int width = 0, height = 0;
     std::vector<int32_t> pixels;  // colour values as the canvas gave them
+    std::vector<TextRecord> texts;  // since the last fill of the whole picture
+  };
+  struct IconRecord {
+    bool applicationIcon = false;
+    BitmapRecord picture;  // copied from the colour bitmap when the icon was made
+    BitmapHandle maskSource = 0;
+  };
+  struct BalloonRecord {
+    std::string title, text;
+    uint32_t timeoutMs;
+  };
+  struct TrayRecord {
+    TraySink* sink = nullptr;
+    IconRecord icon;  // what the entry shows (the shell keeps its own copy)
+    bool hasIcon = false;
+    std::string tip;
+    int adds = 0, modifies = 0;
+    std::vector<BalloonRecord> balloons;
   };
 
   HeadlessBackend();
@@ -49,6 +76,10 @@ class HeadlessBackend : public Backend {
   void Post(std::function<void()> message);
   // Delivers a window message at once and returns its result; unhandled messages answer 0.
   intptr_t Send(WindowHandle window, uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
+  // The shell restarted: every entry is added again, as after "TaskbarCreated".
+  void RestartShell();
+  // A mouse event on the notification-area icon (the first entry when none is named).
+  void TrayMouseEvent(TrayMouse event, int x = 0, int y = 0, TrayHandle tray = 0);
   // Makes the next bitmap creations fail (after `after` more successful ones).
   void FailBitmapsAfter(int after) { bitmapFailCountdown_ = after; }
   // A path for ExecutablePath (default: a file in the current folder).
@@ -60,10 +91,19 @@ class HeadlessBackend : public Backend {
   const BitmapRecord* Bitmap(BitmapHandle bitmap) const;
   size_t LiveTimers() const { return timers_.size(); }
   size_t LiveBitmaps() const { return bitmaps_.size(); }
+  size_t LiveIcons() const { return icons_.size(); }
+  const IconRecord* Icon(IconHandle icon) const;
+  // The notification-area entries that exist now.
+  const std::map<TrayHandle, TrayRecord>& TrayEntries() const { return trays_; }
+  // The only entry; fails the test's expectations loudly if there is not exactly one.
+  const TrayRecord* TheTrayEntry() const { return trays_.size() == 1 ? &trays_.begin()->second : nullptr; }
+  WindowHandle ForegroundWindow() const { return foreground_; }
   bool QuitRequested() const { return quit_; }
 
   // --- Backend -----------------------------------------------------------------------------
   uint32_t TickCount() override { return now_; }
+  // Worker threads do not wait on the virtual clock: their pauses cost no time.
+  void Sleep(uint32_t) override { std::this_thread::yield(); }
   void RunMessageLoop(const std::function<void()>& serveSynchronize) override;
   void ProcessMessages(const std::function<void()>& serveSynchronize) override;
   void Quit() override { quit_ = true; }
@@ -83,6 +123,18 @@ class HeadlessBackend : public Backend {
   BitmapHandle CreateBitmap(int width, int height) override;
   void DestroyBitmap(BitmapHandle bitmap) override;
   void FillRect(BitmapHandle bitmap, int left, int top, int right, int bottom, int32_t color) override;
+  void DrawText(BitmapHandle bitmap, int x, int y, const std::string& text, const FontSpec& font,
+                bool opaque, int32_t backColor) override;
+  IconHandle CreateIcon(BitmapHandle mask, BitmapHandle color) override;
+  IconHandle CopyApplicationIcon() override;
+  IconHandle CopyIcon(IconHandle icon) override;
+  void DestroyIcon(IconHandle icon) override;
+  TrayHandle AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) override;
+  void ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) override;
+  void DeleteTrayIcon(TrayHandle tray) override;
+  void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
+                       uint32_t timeoutMs) override;
+  void SetForegroundWindow(WindowHandle window) override { foreground_ = window; }
   std::string ExecutablePath() override { return exePath_; }
 
  private:
@@ -99,6 +151,9 @@ class HeadlessBackend : public Backend {
   std::map<TimerHandle, Timer> timers_;
   std::map<WindowHandle, WindowRecord> windows_;
   std::map<BitmapHandle, BitmapRecord> bitmaps_;
+  std::map<IconHandle, IconRecord> icons_;
+  std::map<TrayHandle, TrayRecord> trays_;
+  WindowHandle foreground_ = 0;
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
   bool woken_ = false;

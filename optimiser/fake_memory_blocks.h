@@ -23,15 +23,23 @@ class FakeMemoryBlocks : public MemoryBlockSource {
 
   FakeMemoryBlocks() : buffer_(new uint32_t[(kBlockBytes + 4 * kSlots) / 4]) {}
 
+  // A log entry such as "C3". (Built by appending: GCC 12 warns wrongly on "C" + string.)
+  static std::string Entry(char kind, int n) {
+    std::string entry(1, kind);
+    entry += std::to_string(n);
+    return entry;
+  }
+
   void* Commit(size_t bytes) override {
     CheckLastWritten();
     const int n = commits_++;
-    if (bytes != kBlockBytes) errors.push_back("commit of " + std::to_string(bytes) + " bytes");
+    if (bytes != kBlockBytes)
+      errors.push_back(std::string("commit of ").append(std::to_string(bytes)));
     if (refuse.count(n)) {
-      log.push_back("X" + std::to_string(n));
+      log.push_back(Entry('X', n));
       return nullptr;
     }
-    log.push_back("C" + std::to_string(n));
+    log.push_back(Entry('C', n));
     unsigned char* block = reinterpret_cast<unsigned char*>(buffer_.get()) + 4 * (n % kSlots);
     std::memset(block, 0xA5, kBlockBytes);
     held_[block] = n;
@@ -42,13 +50,14 @@ class FakeMemoryBlocks : public MemoryBlockSource {
 
   void Release(void* block, size_t bytes) noexcept override {
     CheckLastWritten();
-    if (bytes != kBlockBytes) errors.push_back("release of " + std::to_string(bytes) + " bytes");
+    if (bytes != kBlockBytes)
+      errors.push_back(std::string("release of ").append(std::to_string(bytes)));
     auto it = held_.find(static_cast<unsigned char*>(block));
     if (it == held_.end()) {
       errors.push_back("release of a block not held");
       return;
     }
-    log.push_back("R" + std::to_string(it->second));
+    log.push_back(Entry('R', it->second));
     held_.erase(it);
   }
 
@@ -73,8 +82,7 @@ class FakeMemoryBlocks : public MemoryBlockSource {
     const unsigned char* b = last_;
     last_ = nullptr;
     if (b[0] != 0 || std::memcmp(b, b + 1, kBlockBytes - 1) != 0)
-      errors.push_back("block " + std::to_string(held_[const_cast<unsigned char*>(b)]) +
-                       " not zeroed");
+      errors.push_back(Entry('C', held_[const_cast<unsigned char*>(b)]).append(" not zeroed"));
   }
 
   std::unique_ptr<uint32_t[]> buffer_;

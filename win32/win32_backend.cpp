@@ -1,11 +1,16 @@
 #include "win32/win32_backend.h"
 
+#include <shellapi.h>
+
+#include <iterator>
+
 #include "win32/utf.h"
 
 namespace {
 const wchar_t kAppClass[] = L"VelmoraApplication";
 const wchar_t kFormClass[] = L"VelmoraForm";
 constexpr UINT WM_WAKEUP = WM_APP + 1;
+constexpr UINT WM_TRAY = WM_APP + 2;
 
 Win32Backend* g_backend = nullptr;
 
@@ -38,9 +43,11 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
   appWindow_ = CreateWindowExW(0, kAppClass, L"Velmora", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                instance_, nullptr);
   if (appWindow_) ++Counts().user;
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
 Win32Backend::~Win32Backend() {
+  while (!trays_.empty()) DeleteTrayIcon(trays_.begin()->first);
   for (auto& [id, tick] : timers_) KillTimer(appWindow_, id);
   if (appWindow_ && ::DestroyWindow(appWindow_)) --Counts().user;
   if (g_backend == this) g_backend = nullptr;
@@ -59,6 +66,14 @@ LRESULT CALLBACK Win32Backend::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam,
     }
     if (msg == WM_WAKEUP) {
       if (self->serveSynchronize_) self->serveSynchronize_();
+      return 0;
+    }
+    if (msg == WM_TRAY) {
+      self->OnTrayMessage(wParam, static_cast<UINT>(lParam));
+      return 0;
+    }
+    if (msg == self->taskbarCreated_ && msg != 0) {
+      self->ReAddTrayIcons();
       return 0;
     }
   }
@@ -216,4 +231,141 @@ COLORREF Win32Backend::ToRgb(int32_t color) {
   if (value & 0x80000000u) return GetSysColor(static_cast<int>(value & 0xFF));
   if (value == 0x1FFFFFFFu) return RGB(0, 0, 0);  // "no colour"
   return value & 0x00FFFFFFu;
+}
+
+void Win32Backend::DrawText(BitmapHandle bitmap, int x, int y, const std::string& text,
+                            const FontSpec& font, bool opaque, int32_t backColor) {
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(font.size, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  HFONT hfont = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                            Widen(font.name).c_str());
+  if (!hfont) return;
+  ++Counts().gdi;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldBitmap = SelectObject(dc, reinterpret_cast<HBITMAP>(bitmap));
+  HGDIOBJ oldFont = SelectObject(dc, hfont);
+  SetTextColor(dc, ToRgb(font.color));
+  SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
+  SetBkColor(dc, ToRgb(backColor));
+  std::wstring wide = Widen(text);
+  TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBitmap);
+  DeleteDC(dc);
+  if (DeleteObject(hfont)) --Counts().gdi;
+}
+
+IconHandle Win32Backend::CreateIcon(BitmapHandle mask, BitmapHandle color) {
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmMask = reinterpret_cast<HBITMAP>(mask);
+  info.hbmColor = reinterpret_cast<HBITMAP>(color);
+  HICON icon = CreateIconIndirect(&info);
+  if (icon) ++Counts().user;
+  return reinterpret_cast<IconHandle>(icon);
+}
+
+IconHandle Win32Backend::CopyApplicationIcon() {
+  HANDLE icon = LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0);
+  if (icon) ++Counts().user;
+  return reinterpret_cast<IconHandle>(icon);
+}
+
+IconHandle Win32Backend::CopyIcon(IconHandle icon) {
+  HICON copy = ::CopyIcon(reinterpret_cast<HICON>(icon));
+  if (copy) ++Counts().user;
+  return reinterpret_cast<IconHandle>(copy);
+}
+
+void Win32Backend::DestroyIcon(IconHandle icon) {
+  if (icon && ::DestroyIcon(reinterpret_cast<HICON>(icon))) --Counts().user;
+}
+
+bool Win32Backend::NotifyTray(DWORD message, UINT_PTR id, const TrayEntry& entry) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = appWindow_;
+  data.uID = static_cast<UINT>(id);
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = WM_TRAY;
+  data.hIcon = entry.icon;
+  lstrcpynW(data.szTip, entry.tip.c_str(), static_cast<int>(std::size(data.szTip)));
+  return Shell_NotifyIconW(message, &data) != FALSE;
+}
+
+TrayHandle Win32Backend::AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) {
+  UINT_PTR id = nextTrayId_++;
+  TrayEntry entry{sink, reinterpret_cast<HICON>(CopyIcon(icon)), Widen(tip)};
+  NotifyTray(NIM_ADD, id, entry);
+  trays_[id] = entry;
+  return id;
+}
+
+void Win32Backend::ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) {
+  auto it = trays_.find(tray);
+  if (it == trays_.end()) return;
+  TrayEntry& entry = it->second;
+  HICON previous = entry.icon;
+  entry.icon = reinterpret_cast<HICON>(CopyIcon(icon));
+  entry.tip = Widen(tip);
+  NotifyTray(NIM_MODIFY, tray, entry);
+  DestroyIcon(reinterpret_cast<IconHandle>(previous));
+}
+
+void Win32Backend::DeleteTrayIcon(TrayHandle tray) {
+  auto it = trays_.find(tray);
+  if (it == trays_.end()) return;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = appWindow_;
+  data.uID = static_cast<UINT>(tray);
+  Shell_NotifyIconW(NIM_DELETE, &data);
+  DestroyIcon(reinterpret_cast<IconHandle>(it->second.icon));
+  trays_.erase(it);
+}
+
+void Win32Backend::ShowTrayBalloon(TrayHandle tray, const std::string& title,
+                                   const std::string& text, uint32_t timeoutMs) {
+  if (!trays_.count(tray)) return;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = appWindow_;
+  data.uID = static_cast<UINT>(tray);
+  data.uFlags = NIF_INFO;
+  data.dwInfoFlags = NIIF_INFO;
+  data.uTimeout = timeoutMs;
+  lstrcpynW(data.szInfoTitle, Widen(title).c_str(), static_cast<int>(std::size(data.szInfoTitle)));
+  lstrcpynW(data.szInfo, Widen(text).c_str(), static_cast<int>(std::size(data.szInfo)));
+  Shell_NotifyIconW(NIM_MODIFY, &data);
+}
+
+void Win32Backend::ReAddTrayIcons() {
+  for (auto& [id, entry] : trays_) NotifyTray(NIM_ADD, id, entry);
+}
+
+void Win32Backend::OnTrayMessage(UINT_PTR id, UINT mouseMessage) {
+  auto it = trays_.find(id);
+  if (it == trays_.end() || !it->second.sink) return;
+  TrayMouse event;
+  switch (mouseMessage) {
+    case WM_MOUSEMOVE: event = TrayMouse::Move; break;
+    case WM_LBUTTONDOWN: event = TrayMouse::LeftDown; break;
+    case WM_LBUTTONUP: event = TrayMouse::LeftUp; break;
+    case WM_LBUTTONDBLCLK: event = TrayMouse::LeftDoubleClick; break;
+    case WM_RBUTTONDOWN: event = TrayMouse::RightDown; break;
+    case WM_RBUTTONUP: event = TrayMouse::RightUp; break;
+    case WM_MBUTTONDOWN: event = TrayMouse::MiddleDown; break;
+    case WM_MBUTTONUP: event = TrayMouse::MiddleUp; break;
+    default: return;
+  }
+  POINT p{};
+  GetCursorPos(&p);
+  it->second.sink->OnTrayMouse(event, p.x, p.y);
+}
+
+void Win32Backend::SetForegroundWindow(WindowHandle window) {
+  ::SetForegroundWindow(reinterpret_cast<HWND>(window));
 }

@@ -25,6 +25,7 @@ class Win32Backend : public Backend {
   static HandleCounts& Counts();
 
   uint32_t TickCount() override { return GetTickCount(); }
+  void Sleep(uint32_t ms) override { ::Sleep(ms); }
   void RunMessageLoop(const std::function<void()>& serveSynchronize) override;
   void ProcessMessages(const std::function<void()>& serveSynchronize) override;
   void Quit() override;
@@ -44,6 +45,18 @@ class Win32Backend : public Backend {
   BitmapHandle CreateBitmap(int width, int height) override;
   void DestroyBitmap(BitmapHandle bitmap) override;
   void FillRect(BitmapHandle bitmap, int left, int top, int right, int bottom, int32_t color) override;
+  void DrawText(BitmapHandle bitmap, int x, int y, const std::string& text, const FontSpec& font,
+                bool opaque, int32_t backColor) override;
+  IconHandle CreateIcon(BitmapHandle mask, BitmapHandle color) override;
+  IconHandle CopyApplicationIcon() override;
+  IconHandle CopyIcon(IconHandle icon) override;
+  void DestroyIcon(IconHandle icon) override;
+  TrayHandle AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) override;
+  void ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) override;
+  void DeleteTrayIcon(TrayHandle tray) override;
+  void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
+                       uint32_t timeoutMs) override;
+  void SetForegroundWindow(WindowHandle window) override;
   std::string ExecutablePath() override;
 
   // A colour value of the framework as an RGB value (system colours resolved).
@@ -53,6 +66,14 @@ class Win32Backend : public Backend {
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void Dispatch(const MSG& msg);
+  struct TrayEntry {
+    TraySink* sink;
+    HICON icon;  // our own copy, for adding the entry again after a shell restart
+    std::wstring tip;
+  };
+  bool NotifyTray(DWORD message, UINT_PTR id, const TrayEntry& entry);
+  void OnTrayMessage(UINT_PTR id, UINT mouseMessage);
+  void ReAddTrayIcons();
 
   HINSTANCE instance_;
   HWND appWindow_ = nullptr;
@@ -61,4 +82,7 @@ class Win32Backend : public Backend {
   std::function<void()> serveSynchronize_;
   std::map<HWND, COLORREF> windowColors_;
   bool quitPosted_ = false;
+  UINT taskbarCreated_ = 0;
+  UINT_PTR nextTrayId_ = 1;
+  std::map<UINT_PTR, TrayEntry> trays_;
 };

@@ -31,7 +31,7 @@ struct Harness {
     maxMem.OnProgress = [this](TObject* sender, int32_t value) {
       EXPECT_EQ(sender, &maxMem);
       EXPECT_TRUE(maxMem.Busy());
-      blocks.log.push_back("P" + std::to_string(value));
+      blocks.log.push_back(FakeMemoryBlocks::Entry('P', value));
       progress.push_back(value);
       if (atProgress) atProgress(static_cast<int>(progress.size()));
     };
@@ -53,7 +53,10 @@ struct Harness {
 
   std::string Log() const {
     std::string line;
-    for (const std::string& entry : blocks.log) line += (line.empty() ? "" : " ") + entry;
+    for (const std::string& entry : blocks.log) {
+      if (!line.empty()) line += ' ';
+      line += entry;
+    }
     return line;
   }
 
@@ -240,8 +243,9 @@ TEST(MaxMemTest, ARefusedBlockIsNotWrittenAndEndsTheRun) {
     EXPECT_EQ(h.Log(), c.expected);
     h.blocks.log.clear();
     h.maxMem.Defrag(1);  // the component is usable again
-    EXPECT_EQ(h.Log(), "B C" + std::to_string(c.refused + 1) + " P50 R" +
-                           std::to_string(c.refused + 1) + " P100 A");
+    const std::string next = std::to_string(c.refused + 1);
+    EXPECT_EQ(h.Log(), std::string("B C").append(next).append(" P50 R").append(next).append(
+                           " P100 A"));
   }
 }
 
@@ -311,8 +315,11 @@ TEST(MaxMemTest, TotalMemoryIsTakenOnceAndFreeMemoryAtEveryRead) {
   blocks.status.totalPhys = 17179869184ull;  // 16 GiB: more than 32 bits hold
   blocks.status.availPhys = 6442450944ull;
   TMaxMem maxMem(nullptr, &blocks);
+  EXPECT_EQ(blocks.statusReads, 1);
   EXPECT_EQ(maxMem.TotalMemory(), 17179869184ll);
+  EXPECT_EQ(blocks.statusReads, 1);
   EXPECT_EQ(maxMem.FreeMemory(), 6442450944ll);
+  EXPECT_EQ(blocks.statusReads, 2);
 
   blocks.status.totalPhys = 1073741824ull;
   blocks.status.availPhys = 5000000000ull;

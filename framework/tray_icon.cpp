@@ -1,0 +1,89 @@
+#include "framework/tray_icon.h"
+
+#include "framework/application.h"
+#include "framework/text.h"
+
+namespace {
+// The shell's limits, in bytes of the ANSI code page, terminator excluded.
+constexpr size_t kTipBytes = 127;
+constexpr size_t kBalloonTitleBytes = 63;
+constexpr size_t kBalloonTextBytes = 255;
+}  // namespace
+
+TCoolTrayIcon::TCoolTrayIcon(TComponent* owner) : TComponent(owner) {}
+
+TCoolTrayIcon::~TCoolTrayIcon() { SetIconVisible(false); }
+
+void TCoolTrayIcon::RefreshIcon() {
+  if (tray_)
+    Application->Platform().ModifyTrayIcon(tray_, icon_.Handle(), TruncateAnsiBytes(hint_, kTipBytes));
+}
+
+void TCoolTrayIcon::SetHint(const std::string& hint) {
+  hint_ = hint;
+  RefreshIcon();
+}
+
+void TCoolTrayIcon::SetIconVisible(bool visible) {
+  Backend& platform = Application->Platform();
+  if (visible && !tray_) {
+    tray_ = platform.AddTrayIcon(this, icon_.Handle(), TruncateAnsiBytes(hint_, kTipBytes));
+  } else if (!visible && tray_) {
+    platform.DeleteTrayIcon(tray_);
+    tray_ = 0;
+  }
+}
+
+void TCoolTrayIcon::ShowBalloon(const std::string& title, const std::string& text, int,
+                                int timeoutSeconds) {
+  if (!tray_) return;
+  Application->Platform().ShowTrayBalloon(tray_, TruncateAnsiBytes(title, kBalloonTitleBytes),
+                                          TruncateAnsiBytes(text, kBalloonTextBytes),
+                                          static_cast<uint32_t>(timeoutSeconds) * 1000u);
+}
+
+void TCoolTrayIcon::OnTrayMouse(TrayMouse event, int x, int y) {
+  // Copies: a handler may detach or replace the handlers.
+  auto down = [&](TMouseButton button) {
+    TMouseEvent handler = OnMouseDown;
+    if (handler) handler(this, button, x, y);
+  };
+  Application->Guarded([&] {
+    switch (event) {
+      case TrayMouse::Move: {
+        TMouseMoveEvent handler = OnMouseMove;
+        if (handler) handler(this, x, y);
+        break;
+      }
+      case TrayMouse::LeftDown:
+        leftPressed_ = true;
+        down(TMouseButton::Left);
+        break;
+      case TrayMouse::LeftDoubleClick: {
+        // The second press of a double click: no click follows its release.
+        afterDoubleClick_ = true;
+        leftPressed_ = false;
+        TNotifyEvent handler = OnDblClick;
+        if (handler) handler(this);
+        break;
+      }
+      case TrayMouse::LeftUp: {
+        const bool click = leftPressed_ && !afterDoubleClick_;
+        leftPressed_ = false;
+        afterDoubleClick_ = false;
+        TNotifyEvent handler = OnClick;
+        if (click && handler) handler(this);
+        break;
+      }
+      case TrayMouse::RightDown:
+        down(TMouseButton::Right);
+        break;
+      case TrayMouse::MiddleDown:
+        down(TMouseButton::Middle);
+        break;
+      case TrayMouse::RightUp:
+      case TrayMouse::MiddleUp:
+        break;
+    }
+  });
+}

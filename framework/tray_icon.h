@@ -1,0 +1,51 @@
+#pragma once
+// The notification-area icon: picture, tooltip, balloons and mouse events. Handlers are
+// looked up at each event, so they can be detached and re-attached at any time.
+#include <functional>
+#include <string>
+
+#include "framework/backend.h"
+#include "framework/component.h"
+#include "framework/graphics.h"
+
+enum class TMouseButton { Left, Right, Middle };
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, int x, int y)>;
+
+class TCoolTrayIcon : public TComponent, private TraySink {
+ public:
+  explicit TCoolTrayIcon(TComponent* owner);
+  ~TCoolTrayIcon() override;
+
+  // The picture. Assigning a handle hands it over: the previous icon is freed. The entry shows
+  // a new picture at the next RefreshIcon.
+  TIcon& Icon() { return icon_; }
+  // Puts the current icon and tooltip into the entry.
+  void RefreshIcon();
+
+  const std::string& Hint() const { return hint_; }
+  // Changes the tooltip at once; the shell shows its first 127 bytes.
+  void SetHint(const std::string& hint);
+
+  bool IconVisible() const { return tray_ != 0; }
+  // True adds the icon to the notification area; False removes it.
+  void SetIconVisible(bool visible);
+
+  // An information balloon (kind 1) replacing any balloon shown: title up to 63 bytes, text up
+  // to 255, both cut beyond that; timeout in seconds.
+  void ShowBalloon(const std::string& title, const std::string& text, int iconKind, int timeoutSeconds);
+
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseDown;
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+
+ private:
+  void OnTrayMouse(TrayMouse event, int x, int y) override;
+
+  TIcon icon_;
+  std::string hint_;
+  TrayHandle tray_ = 0;
+  bool leftPressed_ = false;
+  bool afterDoubleClick_ = false;
+};
