@@ -4,8 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "optimiser/block_touch.h"
 #include "optimiser/max_mem.h"
@@ -54,8 +56,11 @@ void BM_Populate1024(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kRunBytes);
 }
 
-BENCHMARK(BM_Defrag1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareLoop1024)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Populate1024)->Unit(benchmark::kMillisecond);
+// The fastest repetition too: on a shared machine other work only ever adds time.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_Defrag1024)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_BareLoop1024)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Populate1024)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace

@@ -73,8 +73,9 @@ void TMaxMem::Defrag(int32_t amount) {
 // Kept apart from Defrag so that the table is gone before OnAfterDefrag, which may start the
 // next run.
 void TMaxMem::Run(int32_t count) {
+  if (count <= 0) return;
   BlockTable table(source_);
-  const int32_t steps = 2 * count;
+  const int32_t steps = 2 * count;  // one to commit and one to release each block
   int32_t done = 0;
 
   for (int32_t i = 0; i < count; ++i) {

@@ -24,7 +24,10 @@ export WINEPREFIX=$PWD/build/wineprefix-test
 start_xvfb || exit 1
 trap 'wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null' EXIT
 ensure_wine_prefix
-step "unit tests (Windows x64, Wine)" wine64 build/windows-x64/velmora-tests.exe --gtest_brief=1
+step "unit tests (Windows x64, Wine)" wine64 build/windows-x64/velmora-tests.exe --gtest_brief=1 \
+  --gtest_filter=-TrayHandlesWin32Test.*
+step "tray handle budget (Windows x64, Wine)" wine64 build/windows-x64/velmora-tests.exe \
+  --gtest_brief=1 --gtest_filter=TrayHandlesWin32Test.*
 step "end-to-end (Wine)" python3 tests/e2e/run_e2e.py
 
 echo

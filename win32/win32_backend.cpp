@@ -48,6 +48,8 @@ Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
 
 Win32Backend::~Win32Backend() {
   while (!trays_.empty()) DeleteTrayIcon(trays_.begin()->first);
+  for (auto& [key, font] : fonts_)
+    if (DeleteObject(font)) --Counts().gdi;
   for (auto& [id, tick] : timers_) KillTimer(appWindow_, id);
   if (appWindow_ && ::DestroyWindow(appWindow_)) --Counts().user;
   if (g_backend == this) g_backend = nullptr;
@@ -233,17 +235,31 @@ COLORREF Win32Backend::ToRgb(int32_t color) {
   return value & 0x00FFFFFFu;
 }
 
+HFONT Win32Backend::FontFor(const FontSpec& font) {
+  // The tray draws in two fonts over and over: keep each one made, for the program's life.
+  std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + (font.bold ? L"b" : L"");
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  if (!logPixelsY_) {
+    HDC screen = GetDC(nullptr);
+    logPixelsY_ = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+  }
+  HFONT hfont = CreateFontW(-MulDiv(font.size, logPixelsY_, 72), 0, 0, 0,
+                            font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
+  if (hfont) {
+    ++Counts().gdi;
+    fonts_[key] = hfont;
+  }
+  return hfont;
+}
+
 void Win32Backend::DrawText(BitmapHandle bitmap, int x, int y, const std::string& text,
                             const FontSpec& font, bool opaque, int32_t backColor) {
-  HDC screen = GetDC(nullptr);
-  const int height = -MulDiv(font.size, GetDeviceCaps(screen, LOGPIXELSY), 72);
-  ReleaseDC(nullptr, screen);
-  HFONT hfont = CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                            Widen(font.name).c_str());
+  HFONT hfont = FontFor(font);
   if (!hfont) return;
-  ++Counts().gdi;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ oldBitmap = SelectObject(dc, reinterpret_cast<HBITMAP>(bitmap));
   HGDIOBJ oldFont = SelectObject(dc, hfont);
@@ -255,7 +271,6 @@ void Win32Backend::DrawText(BitmapHandle bitmap, int x, int y, const std::string
   SelectObject(dc, oldFont);
   SelectObject(dc, oldBitmap);
   DeleteDC(dc);
-  if (DeleteObject(hfont)) --Counts().gdi;
 }
 
 IconHandle Win32Backend::CreateIcon(BitmapHandle mask, BitmapHandle color) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "framework/backend.h"
 
@@ -74,6 +75,7 @@ class Win32Backend : public Backend {
   bool NotifyTray(DWORD message, UINT_PTR id, const TrayEntry& entry);
   void OnTrayMessage(UINT_PTR id, UINT mouseMessage);
   void ReAddTrayIcons();
+  HFONT FontFor(const FontSpec& font);
 
   HINSTANCE instance_;
   HWND appWindow_ = nullptr;
@@ -85,4 +87,6 @@ class Win32Backend : public Backend {
   UINT taskbarCreated_ = 0;
   UINT_PTR nextTrayId_ = 1;
   std::map<UINT_PTR, TrayEntry> trays_;
+  std::map<std::wstring, HFONT> fonts_;
+  int logPixelsY_ = 0;
 };

@@ -123,7 +123,8 @@ class FakeDynData : public DynDataSource {
       auto it = key_->find(name);
       if (it == key_->end()) return 0;
       const Value& value = it->second;
-      if (!value.binary || static_cast<int>(value.data.size()) > size) throw RegistryReadError(name);
+      if (!value.binary || static_cast<int>(value.data.size()) > size)
+        throw RegistryReadError(name);
       std::memcpy(buffer, value.data.data(), value.data.size());
       return static_cast<int>(value.data.size());
     }

@@ -83,4 +83,6 @@ std::shared_ptr<CpuTimesSource> NewProcStatCpuSource() {
   return std::make_shared<ProcStatCpuSource>();
 }
 
-std::shared_ptr<MemorySource> NewProcMeminfoSource() { return std::make_shared<ProcMeminfoSource>(); }
+std::shared_ptr<MemorySource> NewProcMeminfoSource() {
+  return std::make_shared<ProcMeminfoSource>();
+}

@@ -93,3 +93,26 @@ def screenshot(path, window="root"):
     subprocess.run(["/usr/bin/import", "-window", window, path], stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL)
     return path
+
+
+# The Wine virtual desktop sits at the top-left of the screen; its notification area is at the
+# right end of the taskbar along its bottom edge.
+DESKTOP_SIZE = (1024, 768)
+TRAY_BOX = (DESKTOP_SIZE[0] - 40, DESKTOP_SIZE[1] - 24, 40, 24)  # x, y, width, height
+
+
+def colour_counts(png, box):
+    """Counts the pixels of each colour in box = (x, y, width, height) of a screenshot."""
+    x, y, w, h = box
+    out = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                          "-format", "%c", "histogram:info:-"], capture_output=True, text=True)
+    counts = {}
+    for line in out.stdout.splitlines():
+        # "    123: (255,0,0) #FF0000 red"
+        head, _, rest = line.partition(":")
+        rgb = rest.strip().split(")")[0].lstrip("(").split(",")
+        try:
+            counts[tuple(int(float(c)) for c in rgb[:3])] = int(head)
+        except ValueError:
+            continue
+    return counts

@@ -80,6 +80,55 @@ def numeric_argument_optimises_and_ends_other_arguments_start_normally():
     check(not failures, "; ".join(failures))
 
 
+def tray_colours(name, v):
+    os.makedirs(SHOTS, exist_ok=True)
+    shot = harness.screenshot(os.path.join(SHOTS, name + ".png"))
+    return harness.colour_counts(shot, harness.TRAY_BOX)
+
+
+RED, BLACK, SILVER = (255, 0, 0), (0, 0, 0), (192, 192, 192)
+ICON_GREEN = (30, 140, 40)  # the board of the application icon
+
+
+@test
+def tray_shows_free_memory_in_digits_on_the_chosen_background():
+    v = Velmora(WORK, "tray-red")
+    v.write_settings("[TrayIcon]\nTrayInfo=4\nBackColor=clRed\n")
+    v.start(desktop="velmora-e2e")
+    counts = harness.wait_for(lambda: (lambda c: c if c.get(RED, 0) >= 100 else None)(
+        tray_colours("tray-red", v)), 15, step=1)
+    check(counts, "no red tray picture: %r" % tray_colours("tray-red", v))
+    check(counts.get(BLACK, 0) >= 10, "no digits in the tray picture: %r" % counts)
+    check(counts.get(ICON_GREEN, 0) == 0, "the application icon shows")
+    harness.end_session()
+    # The desktop's own process may outlive the program: the stored figure tells that it ended.
+    stored = harness.wait_for(lambda: os.path.exists(v.ini) and b"TrayInfo=4" in v.settings(), 20)
+    check(stored, "figure not stored: %r" % v.settings())
+
+
+@test
+def tray_shows_the_application_icon_when_no_figure_is_chosen():
+    v = Velmora(WORK, "tray-none").start(desktop="velmora-e2e")
+    counts = harness.wait_for(lambda: (lambda c: c if c.get(ICON_GREEN, 0) >= 20 else None)(
+        tray_colours("tray-none", v)), 15, step=1)
+    check(counts, "no application icon in the tray: %r" % tray_colours("tray-none", v))
+
+
+@test
+def command_line_run_counts_up_in_the_tray_and_ends():
+    v = Velmora(WORK, "tray-progress").start("512", desktop="velmora-e2e")
+    seen_progress = False
+    deadline = time.monotonic() + 90
+    while v.running() and time.monotonic() < deadline:
+        # The progress is drawn on the default silver background; before it the tray shows
+        # the application icon.
+        if tray_colours("tray-progress", v).get(SILVER, 0) >= 100:
+            seen_progress = True
+        time.sleep(0.05)
+    check(not v.running() or v.ended_within(5), "the program did not end after optimising")
+    check(seen_progress, "no progress was seen in the tray")
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     passed = failed = 0
