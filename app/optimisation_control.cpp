@@ -27,7 +27,16 @@ void TMainForm::MaxMemProgress(TObject*, int32_t progress) {
 void TMainForm::MaxMemAfterDefrag(TObject*) {
   FDefragging = false;
   FTrayUpdate = false;
-  SystemProbe->Refresh();
+  try {
+    SystemProbe->Refresh();
+  } catch (...) {
+    // No figures, no result to show; but the tray and the periodic refresh must not stay
+    // frozen after the error has been shown.
+    FTrayUpdate = true;
+    TrayIcon->SetTag(kNoPicture);
+    SystemProbe->SetAutoRefresh(true);
+    throw;
+  }
   FTrayUpdate = true;
   if (FResultFlag) {
     const std::string result = IntToStr(MaxMem->Tag()) + "M → " + IntToStr(FreeMB()) + "M";
@@ -49,13 +58,25 @@ void TMainForm::AutoTimerTimer(TObject* sender) {
 void TMainForm::RunAutoDefrag() {
   if (FLockTimer) return;
   FDefragPending = false;
-  M_SetValue->Click();
-  // A run started from inside this one (AutoTimer firing while it ran) may have left a
-  // lock-out of its own: one lock-out at a time, counted from the end of the latest run.
-  delete FLockTimer;
+  // Locked out while the run goes as well: the refresh at its end still sees low memory and
+  // would start the next run inside this one, and so on without end.
   FLockTimer = new TTimer(this);
-  FLockTimer->SetInterval(kLockOutMs);
-  FLockTimer->SetOnTimer([this](TObject* s) { LockTimerTimer(s); });
+  FLockTimer->SetEnabled(false);
+  // The minute counts from the end of the run, also of one that failed. One lock-out at a
+  // time: the settings dialog may have ended this one and a later request made another.
+  auto startLockOut = [this] {
+    delete FLockTimer;
+    FLockTimer = new TTimer(this);
+    FLockTimer->SetInterval(kLockOutMs);
+    FLockTimer->SetOnTimer([this](TObject* s) { LockTimerTimer(s); });
+  };
+  try {
+    M_SetValue->Click();
+  } catch (...) {
+    startLockOut();
+    throw;
+  }
+  startLockOut();
 }
 
 void TMainForm::LockTimerTimer(TObject*) {

@@ -56,7 +56,9 @@ void TCoolTrayIcon::OnTrayMouse(TrayMouse event, int x, int y) {
         break;
       }
       case TrayMouse::LeftDown:
+        // A fresh press, even if the release of a double click's second press never came.
         leftPressed_ = true;
+        afterDoubleClick_ = false;
         down(TMouseButton::Left);
         break;
       case TrayMouse::LeftDoubleClick: {

@@ -141,8 +141,10 @@ BitmapHandle HeadlessBackend::CreateBitmap(int width, int height) {
   if (bitmapFailCountdown_ == 0) return 0;
   if (bitmapFailCountdown_ > 0) --bitmapFailCountdown_;
   BitmapHandle handle = nextHandle_++;
-  bitmaps_[handle] = BitmapRecord{width, height,
-                                  std::vector<int32_t>(static_cast<size_t>(width * height), 0)};
+  BitmapRecord& record = bitmaps_[handle];
+  record.width = width;
+  record.height = height;
+  record.pixels.assign(static_cast<size_t>(width * height), 0);
   return handle;
 }
 

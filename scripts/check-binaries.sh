@@ -19,10 +19,14 @@ check() {
     esac
   done
   if ! $objdump -h "$exe" | grep -q '\.rsrc'; then echo "FAIL $exe has no resources"; status=1; return; fi
-  if ! strings -el "$exe" | grep -q '^Velmora$' || ! strings -el "$exe" | grep -q '^1\.05$'; then
+  # Read whole before matching: grep -q would end the pipe early under pipefail.
+  local wide narrow
+  wide=$(strings -el "$exe")
+  narrow=$(strings "$exe")
+  if ! grep -qx 'Velmora' <<<"$wide" || ! grep -qx '1\.05' <<<"$wide"; then
     echo "FAIL $exe lacks the version resource"; status=1; return
   fi
-  if ! strings "$exe" | grep -q 'Microsoft.Windows.Common-Controls'; then
+  if ! grep -q 'Microsoft.Windows.Common-Controls' <<<"$narrow"; then
     echo "FAIL $exe lacks the manifest"; status=1; return
   fi
   echo "ok $exe: $format, imports $imports"
