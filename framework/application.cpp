@@ -104,10 +104,9 @@ void TApplication::RegisterThread(TThread* thread) {
 }
 
 void TApplication::UnregisterThread(TThread* thread) {
-  {
-    std::lock_guard lock(mutex_);
-    threads_.erase(thread);
-  }
+  // Notified under the lock: once it is released, the waiting shutdown may end the application.
+  std::lock_guard lock(mutex_);
+  threads_.erase(thread);
   changed_.notify_all();
 }
 

@@ -33,14 +33,14 @@ void TThread::Body() {
   }
   // The completion handler's errors are shown on the user-interface thread like any handler's.
   if (OnTerminate) Synchronize([this] { Application->Guarded([this] { OnTerminate(this); }); });
-  finished_ = true;
   TApplication* app = Application;
-  if (freeOnTerminate_) {
-    thread_.detach();
-    delete this;
-  }
-  // Last: once unregistered, the program may end and take the application with it.
+  const bool freeSelf = freeOnTerminate_;
+  if (freeSelf) thread_.detach();
+  finished_ = true;
+  // Unregistered before it is freed, as ShutdownThreads reaches every registered thread. Once
+  // unregistered the program may end and take the application with it: nothing below uses it.
   if (app) app->UnregisterThread(this);
+  if (freeSelf) delete this;
 }
 
 void TThread::WaitFor() {

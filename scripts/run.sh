@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh windows-x64
+cmake --preset windows-x64 >/dev/null
+cmake --build --preset windows-x64 -j"$(nproc)" --target Velmora
 source scripts/wine-env.sh
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
 own_display=0
@@ -15,12 +16,12 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
 fi
 ensure_wine_prefix
 echo "Velmora runs in the Wine desktop 'Velmora' on $DISPLAY: its icon is at the bottom right, in the"
-echo "notification area. Right-click it for the menu; choose 終了 (the last item) to end it."
+echo "notification area; hover over it for the figures. Close the desktop window (or press Ctrl+C here) to end it."
 wine64 explorer /desktop=Velmora,1024x768 "$PWD/build/windows-x64/Velmora.exe" "$@" &
 pid=$!
+trap 'wineserver -k 2>/dev/null; ((own_display)) && kill $XVFB_PID 2>/dev/null' EXIT
 if ((own_display)); then
   echo "No display here: screenshots go to build/screenshot.png. Ctrl+C ends the program."
-  trap 'wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null' EXIT
   while kill -0 $pid 2>/dev/null; do
     sleep 3
     import -window root build/screenshot.png 2>/dev/null || true

@@ -44,7 +44,8 @@ class RecordingBackend : public HeadlessBackend {
   }
   void ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) override {
     HeadlessBackend::ModifyTrayIcon(tray, icon, tip);
-    if (auto it = TrayEntries().find(tray); it != TrayEntries().end()) shown.push_back(it->second.icon);
+    auto it = TrayEntries().find(tray);
+    if (it != TrayEntries().end()) shown.push_back(it->second.icon);
   }
   void DeleteTrayIcon(TrayHandle tray) override {
     log_->Add("tray deleted");
@@ -94,7 +95,8 @@ class TrayBannerTest : public MainFormTest {
 
   static std::string TextOf(const HeadlessBackend::IconRecord& icon) {
     if (icon.applicationIcon) return "<app icon>";
-    if (icon.picture.texts.size() != 1) return "<" + std::to_string(icon.picture.texts.size()) + " texts>";
+    const size_t texts = icon.picture.texts.size();
+    if (texts != 1) return "<" + std::to_string(texts) + " texts>";
     return icon.picture.texts[0].text;
   }
 
@@ -208,7 +210,8 @@ TEST_F(TrayBannerTest, BannerStillPlayingWhenTheApplicationEndsStopsWithoutDrawi
                          [](const std::string& e) { return e != "tray deleted"; }),
             log->events.end())
       << "drawn after the tray icon went";
-  const auto icons = static_cast<size_t>(std::count(log->events.begin(), log->events.end(), "icon"));
+  const auto icons =
+      static_cast<size_t>(std::count(log->events.begin(), log->events.end(), "icon"));
   EXPECT_LT(icons, iconsBefore + 127) << "the banner played to its end";
 }
 
