@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "probe/sources/sources.h"
-#include "system/memory_status.h"
+#include "system/meminfo.h"
 
 // The aggregate "cpu" line of /proc/stat, in clock ticks summed over all processors. Fields a
 // kernel does not report stay 0.
@@ -23,7 +23,3 @@ int CountProcStatProcessors(std::string_view text);
 // processors, so the idle figure is scaled by the processor count: ΔIdle ÷ ΔSystem × 100 ÷
 // processors is then exactly the idle share of all the ticks that passed.
 CpuTimes CpuTimesFromProcStat(const ProcStatCpu& cpu, int processors);
-
-// MemTotal, MemAvailable (as free), SwapTotal and SwapFree (as the paging file), CommitLimit and
-// CommitLimit − Committed_AS (as the virtual figures), in bytes; MemoryLoad from total and free.
-SystemMemoryStatus ParseMeminfo(std::string_view text);

@@ -1,5 +1,5 @@
-// Read with open/read into a fixed buffer and parsed by hand: a refresh reads both files, so
-// their cost is most of a refresh's.
+// Read with open/read into a fixed buffer and parsed by hand: a refresh reads /proc/stat at
+// least twice, so its cost is much of a refresh's.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,22 +67,8 @@ class ProcStatCpuSource : public CpuTimesSource {
  private:
   int processors_ = 1;
 };
-
-class ProcMeminfoSource : public MemorySource {
- public:
-  SystemMemoryStatus Query() override {
-    char buffer[8192];
-    const long length = ReadProcFile("/proc/meminfo", buffer, sizeof buffer, false);
-    if (length <= 0) return SystemMemoryStatus{};
-    return ParseMeminfo(std::string_view(buffer, static_cast<size_t>(length)));
-  }
-};
 }  // namespace
 
 std::shared_ptr<CpuTimesSource> NewProcStatCpuSource() {
   return std::make_shared<ProcStatCpuSource>();
-}
-
-std::shared_ptr<MemorySource> NewProcMeminfoSource() {
-  return std::make_shared<ProcMeminfoSource>();
 }
