@@ -8,11 +8,29 @@ bash scripts/install-deps.sh || exit 1
 bash scripts/build.sh || exit 1
 
 results=()
-failed=0
+failed_steps=0
+tests_passed=0
+tests_failed=0
+logdir=$(mktemp -d)
+# Runs one step, keeps its output and adds the tests it ran to the totals (a step that is no
+# test runner counts as one test).
 step() {  # step NAME COMMAND...
   local name=$1; shift
+  local log="$logdir/${#results[@]}.log" ok=1 p f
   echo "== $name"
-  if "$@"; then results+=("ok    $name"); else results+=("FAIL  $name"); failed=$((failed + 1)); fi
+  "$@" 2>&1 | tee "$log"
+  ((PIPESTATUS[0] == 0)) || ok=0
+  p=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p; s/^.*: ([0-9]+) passed, [0-9]+ failed$/\1/p;
+               s/^[0-9]+% tests passed, [0-9]+ tests? failed out of ([0-9]+)$/\1/p' "$log" | tail -n 1)
+  f=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p; s/^.*: [0-9]+ passed, ([0-9]+) failed$/\1/p;
+               s/^[0-9]+% tests passed, ([0-9]+) tests? failed out of [0-9]+$/\1/p' "$log" | tail -n 1)
+  if [ -z "$p$f" ]; then p=$ok; f=$((1 - ok)); fi
+  # A ctest total counts the failed tests too.
+  if grep -qE '^[0-9]+% tests passed' "$log"; then p=$((p - ${f:-0})); fi
+  ((ok == 0 && ${f:-0} == 0)) && f=1  # a runner that crashed without its summary
+  tests_passed=$((tests_passed + ${p:-0}))
+  tests_failed=$((tests_failed + ${f:-0}))
+  if ((ok)); then results+=("ok    $name"); else results+=("FAIL  $name"); failed_steps=$((failed_steps + 1)); fi
 }
 
 step "unit tests (native)" ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
@@ -32,6 +50,6 @@ step "end-to-end (Wine)" python3 tests/e2e/run_e2e.py
 
 echo
 printf '%s\n' "${results[@]}"
-passed=$((${#results[@]} - failed))
-echo "$passed passed, $failed failed"
-exit $((failed > 0))
+rm -rf "$logdir"
+echo "$tests_passed passed, $tests_failed failed"
+exit $((failed_steps > 0))
