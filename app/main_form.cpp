@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include <algorithm>
+
 #include "app/megabytes.h"
 #include "app/settings_file.h"
 #include "framework/conversions.h"
@@ -180,7 +182,10 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   FAutoMemory = ini.ReadInteger("Defrag", "AutoMemory", -(totalMB / 8));
   const int32_t autoTime = ini.ReadInteger("Defrag", "AutoTime", -20);
   if (autoTime >= 1) {
-    AutoTimer->SetInterval(static_cast<uint32_t>(autoTime) * 60000u);
+    // Periods beyond the system timer's longest (about 24.8 days) are held at that.
+    constexpr uint64_t kLongestTimerMs = 0x7FFFFFFF;
+    AutoTimer->SetInterval(static_cast<uint32_t>(
+        std::min<uint64_t>(static_cast<uint64_t>(autoTime) * 60000u, kLongestTimerMs)));
     AutoTimer->SetEnabled(true);
   }
   FAutoCPUFlag = ini.ReadInteger("Defrag", "AutoCPUFlag", 0) != 0;

@@ -70,11 +70,17 @@ TEST_F(MainFormTest, AutoTimeRunsTheTimerOnlyFromOneMinute) {
   struct Case {
     const char* value;
     bool enabled;
-  } cases[] = {{"0", false}, {"-20", false}, {"1", true}, {"10000", true}};
+    uint32_t interval;
+  } cases[] = {{"0", false, 1000},
+               {"-20", false, 1000},
+               {"1", true, 60000},
+               {"10000", true, 600000000},
+               {"2147483647", true, 0x7FFFFFFF}};  // held at the longest period, not wrapped
   for (const Case& c : cases) {
     WriteSettings(std::string("[Defrag]\r\nAutoTime=") + c.value + "\r\n");
     Start();
     EXPECT_EQ(form->AutoTimer->Enabled(), c.enabled) << c.value;
+    EXPECT_EQ(form->AutoTimer->Interval(), c.interval) << c.value;
     Quit();
   }
 }
