@@ -22,8 +22,8 @@ TBitmap::TBitmap(int width, int height)
 TBitmap::~TBitmap() { Application->Platform().DestroyBitmap(handle_); }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
-  FontSpec spec{Font.Name, Font.Size, Font.Bold, Font.Color};
-  Application->Platform().DrawText(target_, x, y, text, spec, Brush.Style() == TBrushStyle::Solid,
+  FontSpec face{Font.Name, Font.Size, Font.Bold, Font.Color};
+  Application->Platform().DrawText(target_, x, y, text, face, Brush.Style() == TBrushStyle::Solid,
                                    Brush.Color());
 }
 

@@ -7,6 +7,17 @@
 
 namespace {
 
+// The one notification-area entry; a failure, and an empty entry, when there is not exactly one.
+const HeadlessBackend::TrayRecord& TheEntry(const HeadlessBackend& platform) {
+  const auto* entry = platform.TheTrayEntry();
+  if (!entry) {
+    ADD_FAILURE() << platform.TrayEntries().size() << " tray entries";
+    static const HeadlessBackend::TrayRecord none;
+    return none;
+  }
+  return *entry;
+}
+
 std::string Repeat(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += text;
@@ -17,15 +28,7 @@ std::string Repeat(const std::string& text, int times) {
 
 class TrayIconComponentTest : public HeadlessAppTest {
  protected:
-  const HeadlessBackend::TrayRecord& Entry() {
-    const auto* entry = platform->TheTrayEntry();
-    if (!entry) {
-      ADD_FAILURE() << platform->TrayEntries().size() << " tray entries";
-      static const HeadlessBackend::TrayRecord none;
-      return none;
-    }
-    return *entry;
-  }
+  const HeadlessBackend::TrayRecord& Entry() { return TheEntry(*platform); }
   std::unique_ptr<TCoolTrayIcon> NewTray() {
     auto tray = std::make_unique<TCoolTrayIcon>(nullptr);
     tray->Icon().SetHandle(platform->CopyApplicationIcon());
@@ -282,15 +285,7 @@ class TrayFormTest : public MainFormTest {
     return form;
   }
 
-  const HeadlessBackend::TrayRecord& Entry() {
-    const auto* entry = platform->TheTrayEntry();
-    if (!entry) {
-      ADD_FAILURE() << platform->TrayEntries().size() << " tray entries";
-      static const HeadlessBackend::TrayRecord none;
-      return none;
-    }
-    return *entry;
-  }
+  const HeadlessBackend::TrayRecord& Entry() { return TheEntry(*platform); }
   // The one text of the tray picture ("<app icon>" while the application icon shows).
   HeadlessBackend::TextRecord Drawn() {
     const auto& icon = Entry().icon;
