@@ -20,13 +20,14 @@ step() {  # step NAME COMMAND...
   echo "== $name"
   "$@" 2>&1 | tee "$log"
   ((PIPESTATUS[0] == 0)) || ok=0
+  tr -d '\r' <"$log" >"$log.txt"  # Windows programs end their lines with CR LF
   p=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p; s/^.*: ([0-9]+) passed, [0-9]+ failed$/\1/p;
-               s/^[0-9]+% tests passed, [0-9]+ tests? failed out of ([0-9]+)$/\1/p' "$log" | tail -n 1)
+               s/^[0-9]+% tests passed, [0-9]+ tests? failed out of ([0-9]+)$/\1/p' "$log.txt" | tail -n 1)
   f=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p; s/^.*: [0-9]+ passed, ([0-9]+) failed$/\1/p;
-               s/^[0-9]+% tests passed, ([0-9]+) tests? failed out of [0-9]+$/\1/p' "$log" | tail -n 1)
+               s/^[0-9]+% tests passed, ([0-9]+) tests? failed out of [0-9]+$/\1/p' "$log.txt" | tail -n 1)
   if [ -z "$p$f" ]; then p=$ok; f=$((1 - ok)); fi
   # A ctest total counts the failed tests too.
-  if grep -qE '^[0-9]+% tests passed' "$log"; then p=$((p - ${f:-0})); fi
+  if grep -qE '^[0-9]+% tests passed' "$log.txt"; then p=$((p - ${f:-0})); fi
   ((ok == 0 && ${f:-0} == 0)) && f=1  # a runner that crashed without its summary
   tests_passed=$((tests_passed + ${p:-0}))
   tests_failed=$((tests_failed + ${f:-0}))
