@@ -21,7 +21,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   TApplication app(std::make_unique<Win32Backend>(instance));
   app.SetArguments(std::move(args));
   app.SetTitle("Velmora");
-  CreateForm<TMainForm>();
+  try {
+    CreateForm<TMainForm>();
+  } catch (const std::exception& error) {
+    // The form could not be built at all (the system refused what the probe needs): say so
+    // and end, rather than run without a main form.
+    app.ShowException(error);
+    return 1;
+  }
   app.Run();
   return 0;
 }

@@ -12,9 +12,7 @@
 
 TMainForm* MainForm = nullptr;
 
-
 TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
-  if (!MainForm) MainForm = this;
   SetName("MainForm");
   SetColor(static_cast<int32_t>(0x00FF8000));
   SetBounds(0, 0, 80, 75);
@@ -69,6 +67,7 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
   OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+  if (!MainForm) MainForm = this;  // only once complete: a failed construction leaves none
 }
 
 TMainForm::~TMainForm() {

@@ -258,3 +258,22 @@ TEST_F(MainFormTest, TinyMachineAutoMemoryDefaultIsZeroWhichIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFormTest, ProbeThatCannotStartFailsTheFormWholeAndLeavesNothingBehind) {
+  cpu->openError = "Faild to call ntdll.DLL";
+  try {
+    Start();
+    FAIL() << "the form was built";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "Faild to call ntdll.DLL");
+  }
+  EXPECT_EQ(MainForm, nullptr);
+  EXPECT_EQ(app->ComponentCount(), 0);
+  EXPECT_EQ(platform->LiveTimers(), 0u);
+  EXPECT_EQ(platform->LiveBitmaps(), 0u);
+  EXPECT_EQ(cpu->closes, cpu->opens);
+}
+
+}  // namespace
