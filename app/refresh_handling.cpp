@@ -22,7 +22,11 @@ void TMainForm::SystemProbeRefreshed(TObject*) {
   if (FDefragPending && f.cpu < FAutoCPU) RunAutoDefrag();
 }
 
-void TMainForm::TrayIconMouseMove(TObject*, int, int) { TrayIcon->SetHint(SummaryText(CurrentFigures())); }
+void TMainForm::TrayIconMouseMove(TObject*, int, int) {
+  // Comes at every move of the pointer over the icon; the figures change only at refreshes.
+  const std::string summary = SummaryText(CurrentFigures());
+  if (summary != TrayIcon->Hint()) TrayIcon->SetHint(summary);
+}
 
 void TMainForm::TrayChange(TObject* sender) {
   TMenuItem& top = TrayMenu->Items();

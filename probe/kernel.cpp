@@ -62,10 +62,7 @@ void TKernel::UpdateSampled() {
 }
 
 void TKernel::UpdateWin9x() {
-  std::unique_ptr<RegistryReader> reader = dynData_->NewReader();
-  if (!reader->OpenKey(kPerfStatsData)) return;
-  ReadPerfCounter(*reader, "KERNEL\\CPUUsage", CPUUsage);
-  ReadPerfCounter(*reader, "KERNEL\\Threads", Threads);
-  ReadPerfCounter(*reader, "KERNEL\\VMs", VMs);
-  reader->CloseKey();
+  ReadPerfCounters(*dynData_, {{"KERNEL\\CPUUsage", CPUUsage},
+                               {"KERNEL\\Threads", Threads},
+                               {"KERNEL\\VMs", VMs}});
 }
