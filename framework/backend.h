@@ -116,4 +116,8 @@ class Backend {
 
   // Full path of the running executable (UTF-8).
   virtual std::string ExecutablePath() = 0;
+
+  // The screen's logical resolution in dots per inch (96 at 100 %); windows lay themselves out
+  // at 96 and scale by this.
+  virtual int ScreenDpi() = 0;
 };

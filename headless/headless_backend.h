@@ -84,6 +84,8 @@ class HeadlessBackend : public Backend {
   void FailBitmapsAfter(int after) { bitmapFailCountdown_ = after; }
   // A path for ExecutablePath (default: a file in the current folder).
   void SetExecutablePath(std::string path) { exePath_ = std::move(path); }
+  // The screen resolution the program sees (default 96).
+  void SetScreenDpi(int dpi) { dpi_ = dpi; }
 
   // --- what a test reads -------------------------------------------------------------------
   std::vector<MessageBoxRecord> messageBoxes;
@@ -136,6 +138,7 @@ class HeadlessBackend : public Backend {
                        uint32_t timeoutMs) override;
   void SetForegroundWindow(WindowHandle window) override { foreground_ = window; }
   std::string ExecutablePath() override { return exePath_; }
+  int ScreenDpi() override { return dpi_; }
 
  private:
   struct Timer {
@@ -161,4 +164,5 @@ class HeadlessBackend : public Backend {
   int bitmapFailCountdown_ = -1;
   WindowHandle appWindow_;
   std::string exePath_ = "Velmora.exe";
+  int dpi_ = 96;
 };

@@ -228,6 +228,13 @@ std::string Win32Backend::ExecutablePath() {
   }
 }
 
+int Win32Backend::ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
 COLORREF Win32Backend::ToRgb(int32_t color) {
   auto value = static_cast<uint32_t>(color);
   if (value & 0x80000000u) return GetSysColor(static_cast<int>(value & 0xFF));

@@ -59,6 +59,7 @@ class Win32Backend : public Backend {
                        uint32_t timeoutMs) override;
   void SetForegroundWindow(WindowHandle window) override;
   std::string ExecutablePath() override;
+  int ScreenDpi() override;
 
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);

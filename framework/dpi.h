@@ -1,0 +1,15 @@
+#pragma once
+// Sizes are given at 96 DPI (100 %) and scaled to the screen's resolution, so that windows and
+// pictures keep their proportions at 125 %, 150 % and 200 %.
+
+// The screen's resolution as the backend reports it (96 at 100 %).
+int ScreenDpi();
+
+// value96 at the given resolution, rounded to the nearest pixel (halves away from zero).
+constexpr int ScaleForDpi(int value96, int dpi) {
+  long long scaled = static_cast<long long>(value96) * dpi;
+  return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : -((-scaled + 48) / 96));
+}
+
+// value96 at the screen's resolution.
+inline int ScaleToScreen(int value96) { return ScaleForDpi(value96, ScreenDpi()); }
