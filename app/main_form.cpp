@@ -6,6 +6,7 @@
 #include "app/settings_file.h"
 #include "framework/conversions.h"
 #include "framework/ini_file.h"
+#include "framework/platform.h"
 #include "optimiser/max_mem.h"
 #include "probe/main_form_values.h"
 #include "probe/system_probe.h"
@@ -146,9 +147,8 @@ void TMainForm::FormCreate(TObject*) {
   L_Meter->Caption = kMeterNamesText;
   SetWidth(80);
   // Replaces the whole extended style: a tool window has no taskbar button.
-  Application->Platform().SetExStyle(Application->Platform().ApplicationWindow(),
-                                     WS_EX_TOOLWINDOW_STYLE);
-  Application->Platform().SetTopmost(Handle());
+  MakeApplicationToolWindow();
+  MakeTopmost(Handle());
   SystemProbe->SetAutoRefresh(true);
   RunCommandLine();
 }
@@ -196,7 +196,7 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
 }
 
 bool TMainForm::CreateTrayBitmaps() {
-  TrayIcon->Icon().SetHandle(Application->Platform().CopyApplicationIcon());
+  TrayIcon->Icon().SetHandle(ApplicationIconCopy());
   try {
     FTrayBitmap = std::make_unique<TBitmap>(16, 16);
     TCanvas& canvas = FTrayBitmap->Canvas();
@@ -212,8 +212,8 @@ bool TMainForm::CreateTrayBitmaps() {
     FIconInfo = TIconInfo{true, 0, 0, FMaskBitmap->Handle(), FTrayBitmap->Handle()};
     return true;
   } catch (const std::exception&) {
-    Application->Platform().ShowMessageBox(Handle(), "トレイアイコンの生成に失敗しました", "ERROR",
-                                       MB_OK_FLAG | MB_ICONWARNING_FLAG);
+    ShowMessageBox(Handle(), "トレイアイコンの生成に失敗しました", "ERROR",
+                   MB_OK_FLAG | MB_ICONWARNING_FLAG);
     FTrayBitmap.reset();
     FMaskBitmap.reset();
     FIconInfo = TIconInfo{};

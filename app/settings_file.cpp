@@ -1,6 +1,6 @@
 #include "app/settings_file.h"
 
-#include "framework/application.h"
 #include "framework/ini_file.h"
+#include "framework/platform.h"
 
-std::string SettingsFilePath() { return SettingsPathFor(Application->Platform().ExecutablePath()); }
+std::string SettingsFilePath() { return SettingsPathFor(ExecutablePath()); }

@@ -3,13 +3,13 @@
 #include "app/main_form.h"
 #include "app/tray_thread.h"
 #include "framework/conversions.h"
+#include "framework/platform.h"
 #include "probe/system_probe.h"
 
 void TMainForm::DrawTrayNumber(int32_t number) {
   if (number == TrayIcon->Tag()) return;
-  Backend& platform = Application->Platform();
   if (number == kApplicationIconShown) {
-    TrayIcon->Icon().SetHandle(platform.CopyApplicationIcon());
+    TrayIcon->Icon().SetHandle(ApplicationIconCopy());
     TrayIcon->RefreshIcon();
     TrayIcon->SetTag(number);
     return;
@@ -28,7 +28,7 @@ void TMainForm::DrawTrayNumber(int32_t number) {
   } else {
     canvas.TextOut(4 + FPosX, 1 + FPosY, text);
   }
-  TrayIcon->Icon().SetHandle(platform.CreateIcon(FIconInfo.hbmMask, FIconInfo.hbmColor));
+  TrayIcon->Icon().SetHandle(IconFromBitmaps(FIconInfo.hbmMask, FIconInfo.hbmColor));
   TrayIcon->RefreshIcon();
   TrayIcon->SetTag(number);
 }
@@ -38,14 +38,12 @@ void TMainForm::DrawBannerFrame(const std::string& text, int left) {
   TCanvas& canvas = FTrayBitmap->Canvas();
   canvas.FillRect(0, 0, 16, 16);
   canvas.TextOut(left, 1, text);
-  TrayIcon->Icon().SetHandle(
-      Application->Platform().CreateIcon(FIconInfo.hbmMask, FIconInfo.hbmColor));
+  TrayIcon->Icon().SetHandle(IconFromBitmaps(FIconInfo.hbmMask, FIconInfo.hbmColor));
   TrayIcon->RefreshIcon();
 }
 
 void TMainForm::StartBanner(const std::string& text) {
-  auto* banner = new TrayThread(text);
-  banner->OnTerminate = [this](TObject* s) { BannerDone(s); };
+  TrayThread::Play(text, [this](TObject* s) { BannerDone(s); });
 }
 
 void TMainForm::BannerDone(TObject*) {

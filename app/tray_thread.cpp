@@ -1,16 +1,18 @@
 #include "app/tray_thread.h"
 
 #include "app/main_form.h"
-#include "framework/application.h"
+#include "framework/platform.h"
 #include "framework/text.h"
 
-TrayThread::TrayThread(const std::string& text) : TThread(true), FText(text) {
-  SetFreeOnTerminate(true);
-  Start();  // only now: the thread must not run before this object is complete
-}
+TrayThread::TrayThread(const std::string& text) : FText(text) { SetFreeOnTerminate(true); }
 
-int TrayThread::FrameCount(const std::string& text) {
-  return 16 + 10 * static_cast<int>(AnsiByteLength(text)) + 1;
+std::shared_ptr<const TThreadEnd> TrayThread::Play(const std::string& text, TNotifyEvent onTerminate) {
+  auto banner = std::make_unique<TrayThread>(text);
+  banner->OnTerminate = std::move(onTerminate);
+  std::shared_ptr<const TThreadEnd> end = banner->EndSignal();
+  banner->Start();
+  banner.release();  // running: it frees itself when done
+  return end;
 }
 
 void TrayThread::Execute() {
@@ -19,7 +21,7 @@ void TrayThread::Execute() {
     if (Terminated()) return;
     FLeft = x;
     Synchronize([this] { DrawFrame(); });
-    Application->Platform().Sleep(30);
+    SleepThread(30);
   }
 }
 

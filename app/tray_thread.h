@@ -1,17 +1,21 @@
 #pragma once
 // A banner: scrolls a text from right to left through the tray picture, one frame every 30 ms,
-// each frame drawn on the user-interface thread. It starts at once and frees itself when done.
+// each frame drawn on the user-interface thread. It frees itself when done.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "framework/thread.h"
 
-class TrayThread : public TThread {
+class TrayThread final : public TThread {
  public:
+  // A banner not yet started (Start sets it going; it then frees itself).
   explicit TrayThread(const std::string& text);
 
-  // Frames a banner of this text plays: from x = 16 down to −10 × its length in ANSI bytes.
-  static int FrameCount(const std::string& text);
+  // Starts a banner with its completion handler set; returns its end signal, valid after the
+  // banner has freed itself (for a wait that serves the banner's drawing). Raises when the
+  // system cannot start the thread.
+  static std::shared_ptr<const TThreadEnd> Play(const std::string& text, TNotifyEvent onTerminate);
 
  protected:
   void Execute() override;

@@ -1,5 +1,9 @@
 #include "framework/application.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "framework/exceptions.h"
 #include "framework/form.h"
 #include "framework/thread.h"
@@ -51,14 +55,46 @@ void TApplication::ShowException(const std::exception& error) {
   backend_->ShowMessageBox(owner, ErrorText(error.what()), title_, MB_OK_FLAG | MB_ICONERROR_FLAG);
 }
 
-void TApplication::HandleException(std::exception_ptr error) {
+namespace {
+// Writes the message without allocating and ends the process at once.
+[[noreturn]] void EndWithMessage(const char* what) noexcept {
+  std::fputs("Velmora: ", stderr);
+  std::fputs(what, stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+  std::_Exit(kFatalExitCode);
+}
+
+const char* WhatOf(const std::exception_ptr& error) noexcept {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    ShowException(e);
+    return e.what();
   } catch (...) {
-    ShowException(Exception("Unknown error"));
+    return "Unknown error";
   }
+}
+}  // namespace
+
+void TApplication::HandleException(std::exception_ptr error) noexcept {
+  try {
+    try {
+      std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+      ShowException(e);
+    } catch (...) {
+      ShowException(Exception("Unknown error"));
+    }
+  } catch (...) {
+    EndWithMessage(WhatOf(std::current_exception()));
+  }
+}
+
+void ReportEscapedException(std::exception_ptr error) noexcept {
+  if (Application)
+    Application->HandleException(error);
+  else
+    EndWithMessage(WhatOf(error));
 }
 
 void TApplication::Synchronize(const std::function<void()>& fn) {
@@ -70,7 +106,13 @@ void TApplication::Synchronize(const std::function<void()>& fn) {
   }
   backend_->WakeUp();
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return call.done; });
+  // A wake-up the system dropped (a full message queue) is sent again rather than waited for
+  // forever.
+  while (!changed_.wait_for(lock, std::chrono::milliseconds(200), [&] { return call.done; })) {
+    lock.unlock();
+    backend_->WakeUp();
+    lock.lock();
+  }
   if (call.error) std::rethrow_exception(call.error);
 }
 
@@ -108,6 +150,11 @@ void TApplication::UnregisterThread(TThread* thread) {
   std::lock_guard lock(mutex_);
   threads_.erase(thread);
   changed_.notify_all();
+}
+
+size_t TApplication::ThreadCount() const {
+  std::lock_guard lock(mutex_);
+  return threads_.size();
 }
 
 bool TApplication::ShuttingDown() const {

@@ -31,9 +31,11 @@ class TApplication : public TComponent {
   void SetArguments(std::vector<std::string> args) { args_ = std::move(args); }
   std::string ParamStr(size_t index) const { return index < args_.size() ? args_[index] : ""; }
 
-  // The first form created through CreateForm; its window owns the error boxes.
+  // The first form created through CreateForm; its window owns the error boxes. Cleared when
+  // that form is destroyed.
   TForm* MainForm() const { return mainForm_; }
   void SetMainForm(TForm* form) { if (!mainForm_) mainForm_ = form; }
+  void FormDestroyed(TForm* form) { if (mainForm_ == form) mainForm_ = nullptr; }
 
   // Runs the message loop until Terminate, unless Terminate came first.
   void Run();
@@ -48,7 +50,9 @@ class TApplication : public TComponent {
   // The standard error display: the message (with "." added where it belongs) in a box
   // captioned with the title, with the error icon.
   void ShowException(const std::exception& error);
-  void HandleException(std::exception_ptr error);
+  // Shows the error; never raises (an error while showing it ends the program, see
+  // ReportEscapedException).
+  void HandleException(std::exception_ptr error) noexcept;
   static std::string ErrorText(const std::string& message);
 
   // Worker threads: runs fn on the user-interface thread and waits for it. An error raised by fn
@@ -64,6 +68,8 @@ class TApplication : public TComponent {
   // every thread has ended. Called before the forms are destroyed.
   void ShutdownThreads();
   bool ShuttingDown() const;
+  // Threads registered now.
+  size_t ThreadCount() const;
 
  private:
   struct SyncCall {
@@ -87,3 +93,19 @@ class TApplication : public TComponent {
 
 // The one application object of the program (tests create their own).
 extern TApplication* Application;
+
+// The last guard of every callback from the system (window procedure, timer, thread body):
+// shows the error through the application. Where that is impossible (no application, or the
+// display itself fails, as when memory runs out) it writes the message to standard error and
+// ends the program with exit code kFatalExitCode.
+void ReportEscapedException(std::exception_ptr error) noexcept;
+constexpr int kFatalExitCode = 3;
+// Runs fn; whatever escapes it goes to ReportEscapedException.
+template <class F>
+void GuardCallback(F&& fn) noexcept {
+  try {
+    fn();
+  } catch (...) {
+    ReportEscapedException(std::current_exception());
+  }
+}

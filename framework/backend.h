@@ -47,6 +47,9 @@ struct WindowParams {
   bool popup = true;  // no border and no caption bar
 };
 
+// The shortest timer period the system keeps (shorter ones are raised to it).
+constexpr uint32_t kShortestTimerMs = 10;
+
 // Extended window styles the program sets.
 constexpr uint32_t WS_EX_TOOLWINDOW_STYLE = 0x00000080;
 
@@ -68,6 +71,7 @@ class Backend {
   virtual void WakeUp() = 0;
 
   // Periodic timers on the user-interface thread; the period starts when the timer is created.
+  // Periods below kShortestTimerMs are raised to it. 0 when the system has no timer left.
   virtual TimerHandle CreateTimer(uint32_t intervalMs, std::function<void()> onTick) = 0;
   virtual void DestroyTimer(TimerHandle timer) = 0;
 
@@ -104,7 +108,8 @@ class Backend {
   virtual void DestroyIcon(IconHandle icon) = 0;
 
   // The notification-area icon. The backend keeps the entry present: when the shell restarts
-  // ("TaskbarCreated") it adds it again. Tip and balloon texts are cut to what the shell shows.
+  // ("TaskbarCreated") it adds it again. Tip and balloon texts arrive already cut to the
+  // shell's limits (the tray component does that); the backend only bounds them to its buffers.
   virtual TrayHandle AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) = 0;
   virtual void ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) = 0;
   virtual void DeleteTrayIcon(TrayHandle tray) = 0;

@@ -32,3 +32,9 @@ class ERegistryException : public Exception {
  public:
   using Exception::Exception;
 };
+
+// The system refused a resource (a timer, a window).
+class EOutOfResources : public Exception {
+ public:
+  using Exception::Exception;
+};

@@ -7,6 +7,7 @@ TForm::TForm(TComponent* owner) : TComponent(owner) {
 
 TForm::~TForm() {
   DoDestroy();
+  Application->FormDestroyed(this);
   if (handle_) Application->Platform().DestroyWindow(handle_);
 }
 

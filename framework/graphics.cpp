@@ -35,7 +35,3 @@ void TIcon::SetHandle(IconHandle handle) {
   handle_ = handle;
 }
 
-void TIcon::Assign(const TIcon& other) {
-  if (&other == this) return;
-  SetHandle(other.handle_ ? Application->Platform().CopyIcon(other.handle_) : 0);
-}

@@ -77,8 +77,6 @@ class TIcon {
   IconHandle Handle() const { return handle_; }
   // Takes ownership of the handle and frees the previous one.
   void SetHandle(IconHandle handle);
-  // Makes this icon a copy of another.
-  void Assign(const TIcon& other);
   bool Empty() const { return handle_ == 0; }
 
  private:

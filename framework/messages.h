@@ -14,11 +14,8 @@ struct TMessage {
 constexpr uint32_t WM_CLOSE_MSG = 0x0010;
 constexpr uint32_t WM_QUERYENDSESSION_MSG = 0x0011;
 constexpr uint32_t WM_ENDSESSION_MSG = 0x0016;
-constexpr uint32_t WM_ERASEBKGND_MSG = 0x0014;
-constexpr uint32_t WM_MOVE_MSG = 0x0003;
 
 // Message box flags, as Windows defines them.
 constexpr unsigned MB_OK_FLAG = 0x0000;
 constexpr unsigned MB_ICONERROR_FLAG = 0x0010;
 constexpr unsigned MB_ICONWARNING_FLAG = 0x0030;
-constexpr unsigned MB_ICONINFORMATION_FLAG = 0x0040;

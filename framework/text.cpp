@@ -27,12 +27,6 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string UpperCaseAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = FoldAscii(c);
-  return out;
-}
-
 size_t AnsiByteLength(std::string_view utf8) {
   size_t bytes = 0;
   for (size_t pos = 0; pos < utf8.size();) {

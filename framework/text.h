@@ -5,7 +5,6 @@
 
 // Compares two texts with ASCII letters folded to one case.
 bool SameTextAscii(std::string_view a, std::string_view b);
-std::string UpperCaseAscii(std::string_view text);
 
 // Number of bytes the UTF-8 text takes in the Japanese ANSI code page (932): ASCII and
 // half-width katakana take one byte, every other character two.

@@ -2,50 +2,70 @@
 
 #include "framework/application.h"
 
-TThread::TThread(bool createSuspended) {
-  if (!createSuspended) Start();
-}
+TThread::TThread() = default;
 
 TThread::~TThread() {
   if (thread_.joinable()) {
-    if (thread_.get_id() == std::this_thread::get_id()) {
-      thread_.detach();  // a self-freeing thread deleting itself
-    } else {
-      Terminate();
-      WaitFor();
-    }
+    Terminate();
+    WaitFor();
   }
 }
 
+std::thread TThread::Launch(std::function<void()> body) { return std::thread(std::move(body)); }
+
 void TThread::Start() {
-  if (thread_.joinable()) return;
+  if (started_) return;
+  // Nothing of this object is touched once the thread runs: a self-freeing one may be gone.
+  started_ = true;
+  const bool freeSelf = freeOnTerminate_;
   Application->RegisterThread(this);
-  thread_ = std::thread([this] { Body(); });
+  std::thread thread;
+  try {
+    thread = Launch([this] { Body(); });
+  } catch (...) {
+    // Registered but never running: shutdown would wait for it forever.
+    Application->UnregisterThread(this);
+    started_ = false;
+    throw;
+  }
+  if (freeSelf)
+    thread.detach();
+  else
+    thread_ = std::move(thread);
 }
 
 void TThread::Synchronize(const std::function<void()>& fn) { Application->Synchronize(fn); }
 
 void TThread::Body() {
+  const std::shared_ptr<TThreadEnd> end = end_;
+  TApplication* app = Application;
   try {
     Execute();
   } catch (...) {
     fatal_ = std::current_exception();
   }
   // The completion handler's errors are shown on the user-interface thread like any handler's.
-  if (OnTerminate) Synchronize([this] { Application->Guarded([this] { OnTerminate(this); }); });
-  TApplication* app = Application;
+  try {
+    if (OnTerminate) Synchronize([this] { Application->Guarded([this] { OnTerminate(this); }); });
+  } catch (...) {
+    ReportEscapedException(std::current_exception());
+  }
   const bool freeSelf = freeOnTerminate_;
-  if (freeSelf) thread_.detach();
-  finished_ = true;
   // Unregistered before it is freed, as ShutdownThreads reaches every registered thread. Once
   // unregistered the program may end and take the application with it: nothing below uses it.
   if (app) app->UnregisterThread(this);
   if (freeSelf) delete this;
+  end->Set();
+}
+
+void TThread::WaitForEnd(const std::shared_ptr<const TThreadEnd>& end) {
+  while (!end->Ended()) {
+    if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 void TThread::WaitFor() {
-  while (!finished_) {
-    if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  if (!started_) return;
+  WaitForEnd(end_);
   if (thread_.joinable()) thread_.join();
 }

@@ -1,6 +1,7 @@
 #include "framework/timer.h"
 
 #include "framework/application.h"
+#include "framework/exceptions.h"
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
 
@@ -31,7 +32,10 @@ void TTimer::UpdateTimer() {
     platform.DestroyTimer(handle_);
     handle_ = 0;
   }
-  if (enabled_ && interval_ != 0 && onTimer_) handle_ = platform.CreateTimer(interval_, [this] { Tick(); });
+  if (!enabled_ || interval_ == 0 || !onTimer_) return;
+  handle_ = platform.CreateTimer(interval_, [this] { Tick(); });
+  // A timer that silently never ticks would leave the program looking alive but frozen.
+  if (!handle_) throw EOutOfResources("Not enough timers available");
 }
 
 void TTimer::Tick() {

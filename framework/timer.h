@@ -2,6 +2,7 @@
 // A periodic timer on the user-interface thread. It ticks only while Enabled, with an Interval
 // above 0 and a handler assigned; setting Interval, Enabled or OnTimer starts the period anew.
 // An error raised by the handler is shown by the application and the timer keeps running.
+// Starting a timer that the system refuses raises EOutOfResources.
 #include "framework/backend.h"
 #include "framework/component.h"
 

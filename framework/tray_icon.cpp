@@ -1,5 +1,8 @@
 #include "framework/tray_icon.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/application.h"
 #include "framework/text.h"
 
@@ -8,6 +11,12 @@ namespace {
 constexpr size_t kTipBytes = 127;
 constexpr size_t kBalloonTitleBytes = 63;
 constexpr size_t kBalloonTextBytes = 255;
+
+// Seconds as milliseconds, held within 0 and the largest 32-bit count instead of wrapping.
+uint32_t BalloonTimeoutMs(int seconds) {
+  const int64_t ms = static_cast<int64_t>(seconds) * 1000;
+  return static_cast<uint32_t>(std::clamp<int64_t>(ms, 0, UINT32_MAX));
+}
 }  // namespace
 
 TCoolTrayIcon::TCoolTrayIcon(TComponent* owner) : TComponent(owner) {}
@@ -39,7 +48,7 @@ void TCoolTrayIcon::ShowBalloon(const std::string& title, const std::string& tex
   if (!tray_) return;
   Application->Platform().ShowTrayBalloon(tray_, TruncateAnsiBytes(title, kBalloonTitleBytes),
                                           TruncateAnsiBytes(text, kBalloonTextBytes),
-                                          static_cast<uint32_t>(timeoutSeconds) * 1000u);
+                                          BalloonTimeoutMs(timeoutSeconds));
 }
 
 void TCoolTrayIcon::OnTrayMouse(TrayMouse event, int x, int y) {

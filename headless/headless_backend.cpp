@@ -72,6 +72,9 @@ void HeadlessBackend::RunMessageLoop(const std::function<void()>& serveSynchroni
 }
 
 TimerHandle HeadlessBackend::CreateTimer(uint32_t intervalMs, std::function<void()> onTick) {
+  // As the system does: shorter periods are raised to its shortest, 10 ms.
+  if (failTimers_) return 0;
+  intervalMs = std::max<uint32_t>(intervalMs, kShortestTimerMs);
   TimerHandle handle = nextHandle_++;
   timers_[handle] = Timer{intervalMs, elapsed_ + intervalMs, std::move(onTick)};
   return handle;

@@ -86,6 +86,8 @@ class HeadlessBackend : public Backend {
   void SetExecutablePath(std::string path) { exePath_ = std::move(path); }
   // The screen resolution the program sees (default 96).
   void SetScreenDpi(int dpi) { dpi_ = dpi; }
+  // Makes timer creation fail, as when the system has no timer left.
+  void FailTimers(bool fail) { failTimers_ = fail; }
 
   // --- what a test reads -------------------------------------------------------------------
   std::vector<MessageBoxRecord> messageBoxes;
@@ -165,4 +167,5 @@ class HeadlessBackend : public Backend {
   WindowHandle appWindow_;
   std::string exePath_ = "Velmora.exe";
   int dpi_ = 96;
+  bool failTimers_ = false;
 };

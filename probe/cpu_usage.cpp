@@ -3,11 +3,6 @@
 #include <cmath>
 #include <limits>
 
-double LargeIntegerToDouble(int32_t high, uint32_t low) {
-  const uint64_t bits = (static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32) | low;
-  return LargeIntegerToDouble(static_cast<int64_t>(bits));
-}
-
 // The conversion rounds to nearest, the same as adding the exact halves and rounding once.
 double LargeIntegerToDouble(int64_t value) { return static_cast<double>(value); }
 

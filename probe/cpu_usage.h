@@ -2,9 +2,7 @@
 // The arithmetic that turns two CPU samples into a percentage, apart from any source.
 #include <cstdint>
 
-// A 64-bit counter given as its signed high and unsigned low halves, rounded to the nearest
-// double.
-double LargeIntegerToDouble(int32_t high, uint32_t low);
+// A 64-bit counter rounded to the nearest double.
 double LargeIntegerToDouble(int64_t value);
 
 // 100 − ΔIdle ÷ ΔSystem × 100 ÷ processors + 0.5, the ratio held as a double and the rest

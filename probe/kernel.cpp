@@ -37,9 +37,9 @@ void TKernel::Update() {
 }
 
 void TKernel::UpdateSampled() {
-  for (;;) {
+  for (int tries = 0; tries < kMaxSampleTries; ++tries) {
     const CpuTimes sample = cpu_->Sample();
-    if (previousIdle_ != 0) {
+    if (havePrevious_) {
       const double deltaIdle =
           LargeIntegerToDouble(sample.idleTime) - LargeIntegerToDouble(previousIdle_);
       const double deltaSystem =
@@ -58,7 +58,13 @@ void TKernel::UpdateSampled() {
     // Priming sample: the first Update measures over the shortest interval the clock allows.
     previousIdle_ = sample.idleTime;
     previousSystem_ = sample.systemTime;
+    havePrevious_ = true;
   }
+  // The system time stood still for every try (a stopped clock or counter): the usage is
+  // unknown, and the user-interface thread must not spin on it.
+  CPUUsage = -1;
+  Threads = -1;
+  VMs = -1;
 }
 
 void TKernel::UpdateWin9x() {

@@ -16,13 +16,18 @@ class TKernel : public TObject {
           std::shared_ptr<DynDataSource> dynData);
   ~TKernel() override;
 
-  // NT: CPU usage over the interval since the previous sample, Threads and VMs −1.
+  // NT: CPU usage over the interval since the previous sample, Threads and VMs −1. When the
+  // system time has not moved after kMaxSampleTries samples, CPUUsage is −1 (unknown).
   // 9x: the three counters of the dynamic statistics, −1 for a missing one.
   void Update();
 
   int32_t CPUUsage = 0;  // percent
   int32_t Threads = 0;
   int32_t VMs = 0;
+
+  // Samples one Update takes at most while waiting for the system time to move on: far more
+  // than one tick of the system clock takes, far less than a noticeable stall.
+  static constexpr int kMaxSampleTries = 100000;
 
  private:
   void UpdateSampled();
@@ -33,7 +38,8 @@ class TKernel : public TObject {
   std::shared_ptr<DynDataSource> dynData_;
   bool cpuOpen_ = false;
   int processors_ = 1;
-  // The previous sample; an idle time of 0 means there is none yet.
+  // The previous sample, once there is one (an idle time of 0 is a valid sample).
+  bool havePrevious_ = false;
   int64_t previousIdle_ = 0;
   int64_t previousSystem_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "probe/system_probe.h"
 
-#include "framework/application.h"
+#include "framework/platform.h"
 
 TSystemProbe::TSystemProbe(TComponent* owner, TProbeSources sources) : TComponent(owner) {
   FDialUp = std::make_unique<TDialUp>(sources.dynData);
@@ -35,7 +35,8 @@ void TSystemProbe::Loaded() {
 void TSystemProbe::SetRefreshInterval(int32_t value) {
   if (value == FRefreshInterval) return;
   FRefreshInterval = value;
-  FRefreshTimer->SetInterval(static_cast<uint32_t>(value));
+  // A negative interval stops the periodic refresh as 0 does, rather than wrap to 49 days.
+  FRefreshTimer->SetInterval(value > 0 ? static_cast<uint32_t>(value) : 0u);
 }
 
 void TSystemProbe::SetAutoRefresh(bool value) {
@@ -46,14 +47,13 @@ void TSystemProbe::SetAutoRefresh(bool value) {
 
 void TSystemProbe::Refresh() {
   FStatus = "Refreshing...";
-  Backend& platform = Application->Platform();
-  const uint32_t t0 = platform.TickCount();
+  const uint32_t t0 = TickCount();
   FResources->Update();
   FMemory->Update();
   FKernel->Update();
   FDialUp->Update();
   if (FRefreshTime == -1) {
-    const uint32_t t1 = platform.TickCount();
+    const uint32_t t1 = TickCount();
     FRefreshTime = static_cast<int32_t>(t1 - t0);  // 32-bit difference: the tick count wraps
     if (FSmartRefresh)
       SetRefreshInterval(static_cast<int32_t>(5u * static_cast<uint32_t>(FRefreshTime)));

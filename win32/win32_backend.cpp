@@ -3,83 +3,107 @@
 #include <shellapi.h>
 
 #include <iterator>
+#include <optional>
+#include <string>
 
+#include "framework/application.h"
+#include "framework/exceptions.h"
 #include "win32/utf.h"
 
 namespace {
-const wchar_t kAppClass[] = L"VelmoraApplication";
-const wchar_t kFormClass[] = L"VelmoraForm";
 constexpr UINT WM_WAKEUP = WM_APP + 1;
 constexpr UINT WM_TRAY = WM_APP + 2;
 
 Win32Backend* g_backend = nullptr;
 
 HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+// The tray data size that the oldest supported Windows (XP) accepts: everything up to the
+// balloon fields and the item identifier, without the Vista-only balloon icon.
+constexpr DWORD kTrayDataSize = NOTIFYICONDATAW_V3_SIZE;
+
+[[noreturn]] void StartFailed(const char* step) {
+  const DWORD code = GetLastError();
+  throw Exception(std::string("Velmora cannot start: ") + step + " failed (error " +
+                  std::to_string(code) + ")");
+}
 }  // namespace
 
-HandleCounts& Win32Backend::Counts() {
-  static HandleCounts counts;
-  return counts;
-}
-
-Win32Backend::Win32Backend(HINSTANCE instance) : instance_(instance) {
+Win32Backend::Win32Backend(HINSTANCE instance, const std::wstring& classPrefix)
+    : instance_(instance),
+      appClass_(classPrefix + L"Application"),
+      formClass_(classPrefix + L"Form") {
   g_backend = this;
-  WNDCLASSEXW app{};
-  app.cbSize = sizeof app;
-  app.lpfnWndProc = AppWindowProc;
-  app.hInstance = instance_;
-  app.lpszClassName = kAppClass;
-  app.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
-  RegisterClassExW(&app);
+  try {
+    WNDCLASSEXW app{};
+    app.cbSize = sizeof app;
+    app.lpfnWndProc = AppWindowProc;
+    app.hInstance = instance_;
+    app.lpszClassName = appClass_.c_str();
+    app.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(1));
+    if (!RegisterClassExW(&app)) StartFailed("RegisterClassExW");
+    appClassRegistered_ = true;
 
-  WNDCLASSEXW form{};
-  form.cbSize = sizeof form;
-  form.lpfnWndProc = FormWindowProc;
-  form.hInstance = instance_;
-  form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  form.lpszClassName = kFormClass;
-  RegisterClassExW(&form);
+    WNDCLASSEXW form{};
+    form.cbSize = sizeof form;
+    form.lpfnWndProc = FormWindowProc;
+    form.hInstance = instance_;
+    form.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    form.lpszClassName = formClass_.c_str();
+    if (!RegisterClassExW(&form)) StartFailed("RegisterClassExW");
+    formClassRegistered_ = true;
 
-  appWindow_ = CreateWindowExW(0, kAppClass, L"Velmora", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               instance_, nullptr);
-  if (appWindow_) ++Counts().user;
+    appWindow_ = OwnedWindow(CreateWindowExW(0, appClass_.c_str(), L"Velmora", WS_POPUP, 0, 0, 0,
+                                             0, nullptr, nullptr, instance_, nullptr))
+                     .Release();
+    if (!appWindow_) StartFailed("CreateWindowExW");
+  } catch (...) {
+    Teardown();  // the destructor does not run for a constructor that raises
+    throw;
+  }
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
-Win32Backend::~Win32Backend() {
+Win32Backend::~Win32Backend() { Teardown(); }
+
+void Win32Backend::Teardown() {
   while (!trays_.empty()) DeleteTrayIcon(trays_.begin()->first);
-  for (auto& [key, font] : fonts_)
-    if (DeleteObject(font)) --Counts().gdi;
+  fonts_.clear();
   for (auto& [id, tick] : timers_) KillTimer(appWindow_, id);
-  if (appWindow_ && ::DestroyWindow(appWindow_)) --Counts().user;
+  timers_.clear();
+  OwnedWindow::Adopt(appWindow_);
+  appWindow_ = nullptr;
+  // Unregistered, so that another backend in the same process can register them again.
+  if (formClassRegistered_) UnregisterClassW(formClass_.c_str(), instance_);
+  if (appClassRegistered_) UnregisterClassW(appClass_.c_str(), instance_);
+  formClassRegistered_ = appClassRegistered_ = false;
   if (g_backend == this) g_backend = nullptr;
 }
 
 LRESULT CALLBACK Win32Backend::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Win32Backend* self = g_backend;
-  if (self) {
+  bool handled = false;
+  // Nothing may leave a window procedure into the system.
+  GuardCallback([&] {
+    if (!self) return;
+    handled = true;
     if (msg == WM_TIMER) {
       auto it = self->timers_.find(wParam);
       if (it != self->timers_.end()) {
         std::function<void()> tick = it->second;  // the tick may destroy the timer
         tick();
       }
-      return 0;
-    }
-    if (msg == WM_WAKEUP) {
+    } else if (msg == WM_WAKEUP) {
       if (self->serveSynchronize_) self->serveSynchronize_();
-      return 0;
-    }
-    if (msg == WM_TRAY) {
+    } else if (msg == WM_TRAY) {
       self->OnTrayMessage(wParam, static_cast<UINT>(lParam));
-      return 0;
-    }
-    if (msg == self->taskbarCreated_ && msg != 0) {
+    } else if (msg == self->taskbarCreated_ && msg != 0) {
       self->ReAddTrayIcons();
-      return 0;
+    } else {
+      handled = false;
     }
-  }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
+  });
+  return handled ? 0 : DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK Win32Backend::FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -87,23 +111,29 @@ LRESULT CALLBACK Win32Backend::FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* sink = reinterpret_cast<WindowSink*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (sink) {
-    TMessage message{msg, wParam, lParam, 0};
-    if (sink->Dispatch(message)) return message.Result;
-  }
-  if (msg == WM_ERASEBKGND && g_backend) {
-    auto it = g_backend->windowColors_.find(hwnd);
-    if (it != g_backend->windowColors_.end()) {
-      RECT r;
-      GetClientRect(hwnd, &r);
-      HBRUSH brush = CreateSolidBrush(it->second);
-      ::FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-      DeleteObject(brush);
-      return 1;
+  std::optional<LRESULT> result;
+  // Nothing may leave a window procedure into the system.
+  GuardCallback([&] {
+    auto* sink = reinterpret_cast<WindowSink*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (sink) {
+      TMessage message{msg, wParam, lParam, 0};
+      if (sink->Dispatch(message)) {
+        result = message.Result;
+        return;
+      }
     }
-  }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
+    if (msg == WM_ERASEBKGND && g_backend) {
+      auto it = g_backend->windowColors_.find(hwnd);
+      if (it != g_backend->windowColors_.end()) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        GdiBrush brush(CreateSolidBrush(it->second));
+        ::FillRect(reinterpret_cast<HDC>(wParam), &r, brush.Get());
+        result = 1;
+      }
+    }
+  });
+  return result ? *result : DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void Win32Backend::Dispatch(const MSG& msg) {
@@ -137,6 +167,7 @@ void Win32Backend::Quit() {
   PostQuitMessage(0);
 }
 
+// A wake-up the system refuses (a full queue) is sent again by the waiting thread.
 void Win32Backend::WakeUp() { PostMessageW(appWindow_, WM_WAKEUP, 0, 0); }
 
 TimerHandle Win32Backend::CreateTimer(uint32_t intervalMs, std::function<void()> onTick) {
@@ -157,18 +188,17 @@ int Win32Backend::ShowMessageBox(WindowHandle owner, const std::string& text,
 
 WindowHandle Win32Backend::CreateFormWindow(WindowSink* sink, const WindowParams& params) {
   DWORD style = params.popup ? WS_POPUP : WS_OVERLAPPEDWINDOW;
-  HWND hwnd = CreateWindowExW(0, kFormClass, Widen(params.caption).c_str(), style, params.left,
-                              params.top, params.width, params.height, appWindow_, nullptr,
-                              instance_, sink);
-  if (hwnd) ++Counts().user;
-  return reinterpret_cast<WindowHandle>(hwnd);
+  OwnedWindow hwnd(CreateWindowExW(0, formClass_.c_str(), Widen(params.caption).c_str(), style,
+                                   params.left, params.top, params.width, params.height,
+                                   appWindow_, nullptr, instance_, sink));
+  return reinterpret_cast<WindowHandle>(hwnd.Release());
 }
 
 void Win32Backend::DestroyWindow(WindowHandle window) {
   HWND hwnd = AsHwnd(window);
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);  // no more messages to a form that is going
   windowColors_.erase(hwnd);
-  if (::DestroyWindow(hwnd)) --Counts().user;
+  OwnedWindow::Adopt(hwnd);
 }
 
 void Win32Backend::ShowWindow(WindowHandle window, bool visible) {
@@ -193,27 +223,23 @@ void Win32Backend::SetTopmost(WindowHandle window) {
 }
 
 BitmapHandle Win32Backend::CreateBitmap(int width, int height) {
-  HDC screen = GetDC(nullptr);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  if (bitmap) ++Counts().gdi;
-  return reinterpret_cast<BitmapHandle>(bitmap);
+  ScreenDc screen;
+  GdiBitmap bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
+  return reinterpret_cast<BitmapHandle>(bitmap.Release());
 }
 
 void Win32Backend::DestroyBitmap(BitmapHandle bitmap) {
-  if (bitmap && DeleteObject(reinterpret_cast<HBITMAP>(bitmap))) --Counts().gdi;
+  GdiBitmap::Adopt(reinterpret_cast<HBITMAP>(bitmap));
 }
 
 void Win32Backend::FillRect(BitmapHandle bitmap, int left, int top, int right, int bottom,
                             int32_t color) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HBITMAP>(bitmap));
+  MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!dc) return;
+  Selection picture(dc.Get(), reinterpret_cast<HBITMAP>(bitmap));
   RECT r{left, top, right, bottom};
-  HBRUSH brush = CreateSolidBrush(ToRgb(color));
-  ::FillRect(dc, &r, brush);
-  DeleteObject(brush);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  GdiBrush brush(CreateSolidBrush(ToRgb(color)));
+  ::FillRect(dc.Get(), &r, brush.Get());
 }
 
 std::string Win32Backend::ExecutablePath() {
@@ -229,9 +255,8 @@ std::string Win32Backend::ExecutablePath() {
 }
 
 int Win32Backend::ScreenDpi() {
-  HDC screen = GetDC(nullptr);
-  int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
-  if (screen) ReleaseDC(nullptr, screen);
+  ScreenDc screen;
+  int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : 96;
 }
 
@@ -246,38 +271,29 @@ HFONT Win32Backend::FontFor(const FontSpec& font) {
   // The tray draws in two fonts over and over: keep each one made, for the program's life.
   std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + (font.bold ? L"b" : L"");
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  if (!logPixelsY_) {
-    HDC screen = GetDC(nullptr);
-    logPixelsY_ = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-  }
-  HFONT hfont = CreateFontW(-MulDiv(font.size, logPixelsY_, 72), 0, 0, 0,
+  if (it != fonts_.end()) return it->second.Get();
+  if (!logPixelsY_) logPixelsY_ = ScreenDpi();
+  GdiFont hfont(CreateFontW(-MulDiv(font.size, logPixelsY_, 72), 0, 0, 0,
                             font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
-  if (hfont) {
-    ++Counts().gdi;
-    fonts_[key] = hfont;
-  }
-  return hfont;
+                            DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str()));
+  if (!hfont) return nullptr;
+  return fonts_.emplace(key, std::move(hfont)).first->second.Get();
 }
 
 void Win32Backend::DrawText(BitmapHandle bitmap, int x, int y, const std::string& text,
                             const FontSpec& font, bool opaque, int32_t backColor) {
   HFONT hfont = FontFor(font);
   if (!hfont) return;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ oldBitmap = SelectObject(dc, reinterpret_cast<HBITMAP>(bitmap));
-  HGDIOBJ oldFont = SelectObject(dc, hfont);
-  SetTextColor(dc, ToRgb(font.color));
-  SetBkMode(dc, opaque ? OPAQUE : TRANSPARENT);
-  SetBkColor(dc, ToRgb(backColor));
+  MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!dc) return;
+  Selection picture(dc.Get(), reinterpret_cast<HBITMAP>(bitmap));
+  Selection face(dc.Get(), hfont);
+  SetTextColor(dc.Get(), ToRgb(font.color));
+  SetBkMode(dc.Get(), opaque ? OPAQUE : TRANSPARENT);
+  SetBkColor(dc.Get(), ToRgb(backColor));
   std::wstring wide = Widen(text);
-  TextOutW(dc, x, y, wide.c_str(), static_cast<int>(wide.size()));
-  SelectObject(dc, oldFont);
-  SelectObject(dc, oldBitmap);
-  DeleteDC(dc);
+  TextOutW(dc.Get(), x, y, wide.c_str(), static_cast<int>(wide.size()));
 }
 
 IconHandle Win32Backend::CreateIcon(BitmapHandle mask, BitmapHandle color) {
@@ -285,30 +301,26 @@ IconHandle Win32Backend::CreateIcon(BitmapHandle mask, BitmapHandle color) {
   info.fIcon = TRUE;
   info.hbmMask = reinterpret_cast<HBITMAP>(mask);
   info.hbmColor = reinterpret_cast<HBITMAP>(color);
-  HICON icon = CreateIconIndirect(&info);
-  if (icon) ++Counts().user;
-  return reinterpret_cast<IconHandle>(icon);
+  return reinterpret_cast<IconHandle>(OwnedIcon(CreateIconIndirect(&info)).Release());
 }
 
 IconHandle Win32Backend::CopyApplicationIcon() {
-  HANDLE icon = LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0);
-  if (icon) ++Counts().user;
-  return reinterpret_cast<IconHandle>(icon);
+  OwnedIcon icon(
+      static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+  return reinterpret_cast<IconHandle>(icon.Release());
 }
 
 IconHandle Win32Backend::CopyIcon(IconHandle icon) {
-  HICON copy = ::CopyIcon(reinterpret_cast<HICON>(icon));
-  if (copy) ++Counts().user;
-  return reinterpret_cast<IconHandle>(copy);
+  return reinterpret_cast<IconHandle>(OwnedIcon(::CopyIcon(reinterpret_cast<HICON>(icon))).Release());
 }
 
 void Win32Backend::DestroyIcon(IconHandle icon) {
-  if (icon && ::DestroyIcon(reinterpret_cast<HICON>(icon))) --Counts().user;
+  OwnedIcon::Adopt(reinterpret_cast<HICON>(icon));
 }
 
 bool Win32Backend::NotifyTray(DWORD message, UINT_PTR id, const TrayEntry& entry) {
   NOTIFYICONDATAW data{};
-  data.cbSize = sizeof data;
+  data.cbSize = kTrayDataSize;
   data.hWnd = appWindow_;
   data.uID = static_cast<UINT>(id);
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
@@ -341,7 +353,7 @@ void Win32Backend::DeleteTrayIcon(TrayHandle tray) {
   auto it = trays_.find(tray);
   if (it == trays_.end()) return;
   NOTIFYICONDATAW data{};
-  data.cbSize = sizeof data;
+  data.cbSize = kTrayDataSize;
   data.hWnd = appWindow_;
   data.uID = static_cast<UINT>(tray);
   Shell_NotifyIconW(NIM_DELETE, &data);
@@ -353,7 +365,7 @@ void Win32Backend::ShowTrayBalloon(TrayHandle tray, const std::string& title,
                                    const std::string& text, uint32_t timeoutMs) {
   if (!trays_.count(tray)) return;
   NOTIFYICONDATAW data{};
-  data.cbSize = sizeof data;
+  data.cbSize = kTrayDataSize;
   data.hWnd = appWindow_;
   data.uID = static_cast<UINT>(tray);
   data.uFlags = NIF_INFO;

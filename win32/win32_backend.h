@@ -10,20 +10,18 @@
 #include <string>
 
 #include "framework/backend.h"
-
-// Counts of the GDI and USER objects this backend has created and not yet destroyed, so that
-// a test can prove that drawing leaks nothing (GetGuiResources answers 0 under Wine).
-struct HandleCounts {
-  std::atomic<long> gdi{0};
-  std::atomic<long> user{0};
-};
+#include "win32/handles.h"
 
 class Win32Backend : public Backend {
  public:
-  explicit Win32Backend(HINSTANCE instance);
+  // Registers the window classes (named from classPrefix) and creates the application window.
+  // Raises Exception, naming the step and the system's error code, when the system refuses:
+  // without that window no timer fires and no worker thread is ever served.
+  explicit Win32Backend(HINSTANCE instance, const std::wstring& classPrefix = L"Velmora");
   ~Win32Backend() override;
 
-  static HandleCounts& Counts();
+  // The GDI and USER objects this backend has created and not yet destroyed (win32/handles.h).
+  static HandleCounts& Counts() { return GuiCounts(); }
 
   uint32_t TickCount() override { return GetTickCount(); }
   void Sleep(uint32_t ms) override { ::Sleep(ms); }
@@ -77,8 +75,11 @@ class Win32Backend : public Backend {
   void OnTrayMessage(UINT_PTR id, UINT mouseMessage);
   void ReAddTrayIcons();
   HFONT FontFor(const FontSpec& font);
+  void Teardown();
 
   HINSTANCE instance_;
+  std::wstring appClass_, formClass_;
+  bool appClassRegistered_ = false, formClassRegistered_ = false;
   HWND appWindow_ = nullptr;
   UINT_PTR nextTimerId_ = 1;
   std::map<UINT_PTR, std::function<void()>> timers_;
@@ -88,6 +89,6 @@ class Win32Backend : public Backend {
   UINT taskbarCreated_ = 0;
   UINT_PTR nextTrayId_ = 1;
   std::map<UINT_PTR, TrayEntry> trays_;
-  std::map<std::wstring, HFONT> fonts_;
+  std::map<std::wstring, GdiFont> fonts_;
   int logPixelsY_ = 0;
 };

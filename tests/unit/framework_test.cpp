@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <new>
+#include <system_error>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -63,7 +67,48 @@ TEST_F(ApplicationBoxTest, GuardedShowsTheErrorCaptionedWithTheTitle) {
   EXPECT_EQ(platform->messageBoxes[0].flags, MB_ICONERROR_FLAG);
 }
 
+// A backend that cannot show the error box: memory ran out while reporting.
+class NoMemoryForBoxes : public HeadlessBackend {
+ public:
+  int ShowMessageBox(WindowHandle, const std::string&, const std::string&, unsigned) override {
+    throw std::bad_alloc();
+  }
+};
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// Where no box can be shown the error still surfaces: on standard error, with a failing exit.
+TEST(ApplicationDeathTest, ErrorThatCannotBeShownEndsTheProgramWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TApplication app(std::make_unique<NoMemoryForBoxes>());
+        app.Guarded([] { throw Exception("the handler failed"); });
+      },
+      testing::ExitedWithCode(kFatalExitCode), "Velmora: std::bad_alloc");
+  EXPECT_EXIT(ReportEscapedException(std::make_exception_ptr(Exception("no application yet"))),
+              testing::ExitedWithCode(kFatalExitCode), "Velmora: no application yet");
+}
+#endif
+
 using TimerTest = HeadlessAppTest;
+
+TEST_F(TimerTest, PeriodsBelowTheShortestRunAtTheShortest) {
+  int ticks = 0;
+  const TimerHandle timer = platform->CreateTimer(0, [&] { ++ticks; });
+  platform->Advance(100);  // a period of 0 would never let the clock move on
+  EXPECT_EQ(ticks, 10);
+  platform->DestroyTimer(timer);
+}
+
+TEST_F(TimerTest, TimerTheSystemRefusesRaisesInsteadOfNeverTicking) {
+  TTimer timer(nullptr);
+  platform->FailTimers(true);
+  EXPECT_THROW(timer.SetOnTimer([](TObject*) {}), EOutOfResources);
+  platform->FailTimers(false);
+  timer.SetEnabled(false);
+  timer.SetEnabled(true);
+  EXPECT_EQ(platform->LiveTimers(), 1u);
+}
 
 TEST_F(TimerTest, TicksEveryIntervalOnlyWhileEnabledWithAHandler) {
   TTimer timer(nullptr);
@@ -193,10 +238,25 @@ TEST_F(FormTest, ErrorInOnCreateIsShownAndTheFormStays) {
   EXPECT_EQ(platform->messageBoxes[0].text, "Error.");
 }
 
+TEST_F(FormTest, DestroyedMainFormIsNoLongerTheMainForm) {
+  // Forms built and freed in turn, as tests and dialogs do: no box may name a window that went.
+  for (int round = 0; round < 3; ++round) {
+    TForm* form = CreateForm<TForm>();
+    EXPECT_EQ(app->MainForm(), form) << round;
+    const WindowHandle handle = form->Handle();
+    app->Guarded([] { throw Exception("Error"); });
+    EXPECT_EQ(platform->messageBoxes.back().owner, handle) << round;
+    delete form;
+    EXPECT_EQ(app->MainForm(), nullptr) << round;
+    app->Guarded([] { throw Exception("Error"); });
+    EXPECT_EQ(platform->messageBoxes.back().owner, 0u) << round;
+  }
+}
+
 // A thread that runs a few synchronised steps.
 class CountingThread : public TThread {
  public:
-  CountingThread(int steps, std::vector<int>* seen) : TThread(true), steps_(steps), seen_(seen) {}
+  CountingThread(int steps, std::vector<int>* seen) : steps_(steps), seen_(seen) {}
   std::atomic<int> executed{0};
 
  protected:
@@ -246,9 +306,55 @@ TEST_F(ThreadTest, SelfFreeingThreadsEndAndShutdownDropsTheirPendingCalls) {
   EXPECT_FALSE(terminateRan);
 }
 
+TEST_F(ThreadTest, RunsOnlyOnceStartedAfterConstruction) {
+  std::vector<int> seen;
+  CountingThread thread(2, &seen);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  app->ProcessMessages();
+  EXPECT_EQ(thread.executed, 0);
+  thread.Start();
+  thread.WaitFor();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+}
+
+TEST_F(ThreadTest, ThreadTheSystemRefusesLeavesNothingToWaitFor) {
+  struct Refused : CountingThread {
+    using CountingThread::CountingThread;
+    std::thread Launch(std::function<void()>) override {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+  };
+  std::vector<int> seen;
+  Refused thread(1, &seen);
+  EXPECT_THROW(thread.Start(), std::system_error);
+  EXPECT_EQ(app->ThreadCount(), 0u);
+  app->ShutdownThreads();  // returns: nothing registered to wait for
+  EXPECT_EQ(thread.executed, 0);
+}
+
+TEST_F(ThreadTest, WaitForASelfFreeingThreadHoldsOnlyItsEndSignal) {
+  struct Tracked : CountingThread {
+    Tracked(std::vector<int>* seen, bool* freed) : CountingThread(3, seen), freed_(freed) {}
+    ~Tracked() override { *freed_ = true; }
+    bool* freed_;
+  };
+  std::vector<int> seen;
+  bool freed = false, terminated = false;
+  auto* thread = new Tracked(&seen, &freed);
+  thread->SetFreeOnTerminate(true);
+  thread->OnTerminate = [&](TObject*) { terminated = true; };
+  const std::shared_ptr<const TThreadEnd> end = thread->EndSignal();
+  thread->Start();
+  TThread::WaitForEnd(end);  // serves the drawing and OnTerminate; the object is gone after
+  EXPECT_TRUE(end->Ended());
+  EXPECT_TRUE(freed);
+  EXPECT_TRUE(terminated);
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(app->ThreadCount(), 0u);
+}
+
 TEST_F(ThreadTest, ErrorOfASynchronisedCallReachesTheThread) {
   struct Raising : TThread {
-    Raising() : TThread(true) {}
     void Execute() override { Synchronize([] { throw Exception("Error"); }); }
   };
   Raising thread;

@@ -17,7 +17,10 @@ class ProbeLargeIntegerToDouble : public testing::TestWithParam<LargeIntegerCase
 
 TEST_P(ProbeLargeIntegerToDouble, JoinsTheHalvesAndRoundsOnce) {
   const LargeIntegerCase& c = GetParam();
-  EXPECT_EQ(LargeIntegerToDouble(c.high, c.low), c.expected);
+  // The system hands the counter over as a signed high and an unsigned low half.
+  const auto value = static_cast<int64_t>(
+      (static_cast<uint64_t>(static_cast<uint32_t>(c.high)) << 32) | c.low);
+  EXPECT_EQ(LargeIntegerToDouble(value), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

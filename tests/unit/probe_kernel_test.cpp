@@ -64,6 +64,31 @@ TEST_F(ProbeKernelTest, SameSystemTimeRepeatsTheQueryAndKeepsTheOlderSample) {
   EXPECT_EQ(fakes.cpu->sampleCalls, 3);
 }
 
+// A source whose counters never move (a stopped clock): the update gives up after a bounded
+// number of samples and reports the usage as unknown, instead of spinning for ever.
+TEST_F(ProbeKernelTest, SystemTimeThatNeverMovesEndsWithUnknownUsage) {
+  fakes.cpu->next = [] { return CpuTimes{500, 1000}; };
+  auto kernel = MakeKernel();
+  kernel->CPUUsage = 30;
+  kernel->Update();
+  EXPECT_EQ(kernel->CPUUsage, -1);
+  EXPECT_EQ(fakes.cpu->sampleCalls, TKernel::kMaxSampleTries);
+  // Once the counter moves again, the next update measures against the sample it kept.
+  fakes.cpu->next = nullptr;
+  fakes.cpu->samples = {{570, 1100}};
+  kernel->Update();
+  EXPECT_EQ(kernel->CPUUsage, 30);
+}
+
+// An idle time of 0 is a sample like any other (a machine that was never idle since start).
+TEST_F(ProbeKernelTest, IdleTimeZeroCountsAsAPrimingSample) {
+  fakes.cpu->samples = {{0, 1000}, {50, 1100}};
+  auto kernel = MakeKernel();
+  kernel->Update();
+  EXPECT_EQ(kernel->CPUUsage, 50);
+  EXPECT_EQ(fakes.cpu->sampleCalls, 2);
+}
+
 TEST_F(ProbeKernelTest, LaterUpdatesMeasureSinceThePreviousUpdate) {
   fakes.cpu->samples = {{100, 1000}, {150, 1100}, {250, 1200}};
   auto kernel = MakeKernel();

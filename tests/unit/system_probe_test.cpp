@@ -167,6 +167,18 @@ TEST_F(SystemProbeTest, SmartRefreshOfZeroStopsTheTicksButNotRefresh) {
   EXPECT_EQ(refreshed, 2);
 }
 
+TEST_F(SystemProbeTest, NegativeIntervalStopsTheTicksAsZeroDoes) {
+  TSystemProbe& p = Make();
+  p.SetRefreshInterval(-1);
+  EXPECT_EQ(p.RefreshInterval(), -1);
+  EXPECT_EQ(platform->LiveTimers(), 0u);  // not a period of 49 days
+  platform->Advance(100000);
+  EXPECT_EQ(refreshed, 0);
+  p.SetRefreshInterval(2000);
+  platform->Advance(2000);
+  EXPECT_EQ(refreshed, 1);
+}
+
 TEST_F(SystemProbeTest, StatusWhileUpdatingAndWhenReported) {
   TSystemProbe& p = Make();
   std::vector<std::string> seen;

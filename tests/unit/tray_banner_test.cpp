@@ -86,11 +86,10 @@ class TrayBannerTest : public MainFormTest {
 
   // A banner as the form starts one, counting its ends.
   void StartBanner(const std::string& text) {
-    auto* banner = new TrayThread(text);
-    banner->OnTerminate = [this](TObject* sender) {
+    TrayThread::Play(text, [this](TObject* sender) {
       ++bannersDone;
       form->BannerDone(sender);
-    };
+    });
   }
 
   static std::string TextOf(const HeadlessBackend::IconRecord& icon) {

@@ -60,16 +60,7 @@ TEST(TrayHandlesWin32Test, RedrawsAndBannersGiveBackEveryObject) {
     if (i % 500 == 0) app.ProcessMessages();
   }
   for (const char* text : {"SYS", "", "MEM"}) {
-    auto* banner = new TrayThread(text);
-    bool done = false;
-    banner->OnTerminate = [&](TObject* s) {
-      form->BannerDone(s);
-      done = true;
-    };
-    while (!done) {
-      app.ProcessMessages();
-      Sleep(5);
-    }
+    TThread::WaitForEnd(TrayThread::Play(text, [&](TObject* s) { form->BannerDone(s); }));
   }
   form->SystemProbe->Refresh();
   app.ProcessMessages();

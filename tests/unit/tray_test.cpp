@@ -82,6 +82,9 @@ TEST_F(TrayIconComponentTest, BalloonTitleAndTextAreCutAndTheTimeoutIsInMillisec
       {Repeat("メ", 32), Repeat("メ", 128), 10, Repeat("メ", 31), Repeat("メ", 127), 10000},
       {"t" + Repeat("メ", 32), "x" + Repeat("メ", 128), 10, "t" + Repeat("メ", 31),
        "x" + Repeat("メ", 127), 10000},
+      // Time-outs that would wrap around 32 bits are held at its ends.
+      {"t", "x", -1, "t", "x", 0},
+      {"t", "x", 5000000, "t", "x", UINT32_MAX},
   };
   auto tray = NewTray();
   tray->SetIconVisible(true);

@@ -1,0 +1,27 @@
+#include "framework/platform.h"
+
+#include "framework/application.h"
+
+uint32_t TickCount() { return Application->Platform().TickCount(); }
+
+void SleepThread(uint32_t ms) { Application->Platform().Sleep(ms); }
+
+std::string ExecutablePath() { return Application->Platform().ExecutablePath(); }
+
+int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                   unsigned flags) {
+  return Application->Platform().ShowMessageBox(owner, text, caption, flags);
+}
+
+IconHandle ApplicationIconCopy() { return Application->Platform().CopyApplicationIcon(); }
+
+IconHandle IconFromBitmaps(BitmapHandle mask, BitmapHandle color) {
+  return Application->Platform().CreateIcon(mask, color);
+}
+
+void MakeApplicationToolWindow() {
+  Backend& platform = Application->Platform();
+  platform.SetExStyle(platform.ApplicationWindow(), WS_EX_TOOLWINDOW_STYLE);
+}
+
+void MakeTopmost(WindowHandle window) { Application->Platform().SetTopmost(window); }

@@ -1,0 +1,28 @@
+#pragma once
+// The few platform services the subsystems use directly. Only the framework talks to the
+// backend; everything above it asks here.
+#include <cstdint>
+#include <string>
+
+#include "framework/backend.h"
+
+// Milliseconds since system start, wrapping at 2^32.
+uint32_t TickCount();
+// Thread-safe: pauses the calling thread (a worker's pause between steps).
+void SleepThread(uint32_t ms);
+// Full path of the running executable (UTF-8).
+std::string ExecutablePath();
+// A modal message box owned by the window; returns the button pressed.
+int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                   unsigned flags);
+
+// A new copy of the program's own icon (the caller owns it); 0 when the system refuses.
+IconHandle ApplicationIconCopy();
+// A new icon made from a mask and a colour bitmap, whose pictures it copies.
+IconHandle IconFromBitmaps(BitmapHandle mask, BitmapHandle color);
+
+// The hidden application window becomes a tool window: no taskbar button. Replaces its whole
+// extended style.
+void MakeApplicationToolWindow();
+// Places the window above every non-topmost window.
+void MakeTopmost(WindowHandle window);
