@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -183,6 +185,13 @@ void Win32Backend::DestroyTimer(TimerHandle timer) {
 
 int Win32Backend::ShowMessageBox(WindowHandle owner, const std::string& text,
                              const std::string& caption, unsigned flags) {
+  // Set by the test scripts: a box nobody can answer would hang the run, so it fails it.
+  if (std::getenv("VELMORA_NO_MODAL_BOXES")) {
+    std::fprintf(stderr, "Velmora: a message box would wait for a user: %s: %s\n", caption.c_str(),
+                 text.c_str());
+    std::fflush(stderr);
+    std::_Exit(kModalBoxExitCode);
+  }
   return MessageBoxW(AsHwnd(owner), Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 

@@ -59,6 +59,9 @@ class Win32Backend : public Backend {
   std::string ExecutablePath() override;
   int ScreenDpi() override;
 
+  // The exit code when a message box is asked for while VELMORA_NO_MODAL_BOXES is set.
+  static constexpr int kModalBoxExitCode = 4;
+
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);
 
