@@ -12,6 +12,15 @@ failed_steps=0
 tests_passed=0
 tests_failed=0
 logdir=$(mktemp -d)
+XVFB_PID=
+# Whatever way the script ends: Wine's server and the display go, and so do the logs.
+cleanup() {
+  if [ -n "${WINEPREFIX:-}" ]; then timeout 30 wineserver -k 2>/dev/null; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
+  rm -rf "$logdir"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
 # Runs one step, keeps its output and adds the tests it ran to the totals (a step that is no
 # test runner counts as one test).
 step() {  # step NAME COMMAND...
@@ -19,8 +28,14 @@ step() {  # step NAME COMMAND...
   local log="$logdir/${#results[@]}.log" ok=1 p f
   echo "== $name"
   "$@" 2>&1 | tee "$log"
-  ((PIPESTATUS[0] == 0)) || ok=0
+  local rc=${PIPESTATUS[0]}
+  ((rc == 0)) || ok=0
   tr -d '\r' <"$log" >"$log.txt"  # Windows programs end their lines with CR LF
+  if ((rc == 124)); then  # ended by its time-out: name the test that was running
+    local hung
+    hung=$(sed -nE 's/^\[ RUN      \] (.*)$/\1/p; s/^RUN (.*)$/\1/p' "$log.txt" | tail -n 1)
+    echo "TIMEOUT in $name${hung:+: $hung did not finish}"
+  fi
   p=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\.$/\1/p; s/^.*: ([0-9]+) passed, [0-9]+ failed$/\1/p;
                s/^[0-9]+% tests passed, [0-9]+ tests? failed out of ([0-9]+)$/\1/p' "$log.txt" | tail -n 1)
   f=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p; s/^.*: [0-9]+ passed, ([0-9]+) failed$/\1/p;
@@ -35,22 +50,28 @@ step() {  # step NAME COMMAND...
 }
 
 step "unit tests (native)" ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
-step "unit tests (AddressSanitizer, UBSan)" build/native-asan/velmora-tests --gtest_brief=1
-step "Windows executables" bash scripts/check-binaries.sh
+step "unit tests (AddressSanitizer, UBSan)" timeout 900 build/native-asan/velmora-tests --gtest_brief=1
+step "Windows executables" timeout 120 bash scripts/check-binaries.sh
 
 source scripts/wine-env.sh
 export WINEPREFIX=$PWD/build/wineprefix-test
 start_xvfb || exit 1
-trap 'wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null' EXIT
-ensure_wine_prefix
-step "unit tests (Windows x64, Wine)" wine64 build/windows-x64/velmora-tests.exe --gtest_brief=1 \
+if ! boot=$(timeout 300 bash -c 'source scripts/wine-env.sh; ensure_wine_prefix_checked' 2>&1); then
+  echo "wineboot failed: $boot"
+  exit 1
+fi
+# A message box in a unit test would wait for a user for ever: the backend fails the run instead.
+export VELMORA_NO_MODAL_BOXES=1
+# Without --gtest_brief the log names each test as it starts, so a time-out can name the one that
+# hung.
+step "unit tests (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
   --gtest_filter=-TrayHandlesWin32Test.*
-step "tray handle budget (Windows x64, Wine)" wine64 build/windows-x64/velmora-tests.exe \
-  --gtest_brief=1 --gtest_filter=TrayHandlesWin32Test.*
-step "end-to-end (Wine)" python3 tests/e2e/run_e2e.py
+step "tray handle budget (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
+  --gtest_filter=TrayHandlesWin32Test.*
+unset VELMORA_NO_MODAL_BOXES
+step "end-to-end (Wine)" timeout 1200 python3 tests/e2e/run_e2e.py
 
 echo
 printf '%s\n' "${results[@]}"
-rm -rf "$logdir"
 echo "$tests_passed passed, $tests_failed failed"
 exit $((failed_steps > 0))

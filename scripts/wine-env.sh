@@ -16,6 +16,23 @@ ensure_wine_prefix() {
   fi
 }
 
+# Like ensure_wine_prefix, but a wineboot that fails is reported: its output and a failing
+# status.
+ensure_wine_prefix_checked() {
+  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  mkdir -p "$WINEPREFIX"
+  local out
+  if ! out=$(wine64 wineboot --init 2>&1); then
+    echo "$out" >&2
+    return 1
+  fi
+  "${WINESERVER:-wineserver}" -w 2>/dev/null || true
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wineboot made no prefix in $WINEPREFIX: $out" >&2
+    return 1
+  fi
+}
+
 # Starts Xvfb on a free display unless one is given; sets DISPLAY and XVFB_PID.
 start_xvfb() {
   local n

@@ -63,19 +63,20 @@ def end_session():
 
 def kill_all():
     subprocess.run(["wineserver", "-k"], env=wine_env(), stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+                   stderr=subprocess.DEVNULL, timeout=60)
     subprocess.run(["wineserver", "-w"], env=wine_env(), stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=60)
 
 
 def windows_named(name, visible=False):
     cmd = ["xdotool", "search"] + (["--onlyvisible"] if visible else []) + ["--name", name]
-    out = subprocess.run(cmd, capture_output=True, text=True)
+    out = subprocess.run(cmd, capture_output=True, text=True, timeout=30)
     return [w for w in out.stdout.split() if w]
 
 
 def window_name(window):
-    out = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True)
+    out = subprocess.run(["xdotool", "getwindowname", window], capture_output=True, text=True,
+                         timeout=30)
     return out.stdout.strip()
 
 
@@ -91,7 +92,7 @@ def wait_for(predicate, seconds, step=0.25):
 
 def screenshot(path, window="root"):
     subprocess.run(["/usr/bin/import", "-window", window, path], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
+                   stderr=subprocess.DEVNULL, timeout=60)
     return path
 
 
@@ -105,7 +106,8 @@ def colour_counts(png, box):
     """Counts the pixels of each colour in box = (x, y, width, height) of a screenshot."""
     x, y, w, h = box
     out = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                          "-format", "%c", "histogram:info:-"], capture_output=True, text=True)
+                          "-format", "%c", "histogram:info:-"], capture_output=True, text=True,
+                         timeout=60)
     counts = {}
     for line in out.stdout.splitlines():
         # "    123: (255,0,0) #FF0000 red"

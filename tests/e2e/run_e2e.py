@@ -32,6 +32,8 @@ def started(v, seconds=6):
     """Waits until the program's application window exists (its start-up has run)."""
     check(harness.wait_for(lambda: harness.windows_named("^Velmora$"), seconds),
           "no window of Velmora appeared")
+    # The window exists before the start-up has run, and nothing outside shows its end: a
+    # short grace period, not a wait for a condition.
     time.sleep(1)
 
 
@@ -68,7 +70,7 @@ def numeric_argument_optimises_and_ends_other_arguments_start_normally():
     for arg, v in runs:
         if arg in ending and not v.ended_within(40):
             failures.append("%r kept running" % arg)
-    time.sleep(3)
+    time.sleep(3)  # "keeps running" can only be seen over some time
     for arg, v in runs:
         if arg in staying and not v.running():
             failures.append("%r ended" % arg)
@@ -134,6 +136,7 @@ def main():
     passed = failed = 0
     for fn in TESTS:
         start = time.monotonic()
+        print("RUN %s" % fn.__name__, flush=True)  # names the test if the run times out
         try:
             fn()
             passed += 1
