@@ -4,6 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
+# The version lives in framework/version.h alone; the resources must carry that one.
+version_macro() { sed -nE "s/^#define $1 \"?([^\"]*)\"?$/\1/p" framework/version.h; }
+version_text=$(version_macro VELMORA_VERSION_TEXT)
+manifest_version="$(version_macro VELMORA_VERSION_MAJOR).$(version_macro VELMORA_VERSION_MINOR).0.0"
+if [ -z "$version_text" ] || [ "$manifest_version" = "..0.0" ]; then
+  echo "FAIL framework/version.h does not give the version"; exit 1
+fi
 check() {
   local exe=$1 format=$2 objdump=$3
   local header imports
@@ -23,11 +30,14 @@ check() {
   local wide narrow
   wide=$(strings -el "$exe")
   narrow=$(strings "$exe")
-  if ! grep -qx 'Velmora' <<<"$wide" || ! grep -qx '1\.05' <<<"$wide"; then
-    echo "FAIL $exe lacks the version resource"; status=1; return
+  if ! grep -qx 'Velmora' <<<"$wide" || ! grep -qxF "$version_text" <<<"$wide"; then
+    echo "FAIL $exe lacks the version resource of $version_text"; status=1; return
   fi
   if ! grep -q 'Microsoft.Windows.Common-Controls' <<<"$narrow"; then
     echo "FAIL $exe lacks the manifest"; status=1; return
+  fi
+  if ! grep -qF "name=\"Velmora\" version=\"$manifest_version\"" <<<"$narrow"; then
+    echo "FAIL $exe: the manifest's version is not $manifest_version"; status=1; return
   fi
   echo "ok $exe: $format, imports $imports"
 }

@@ -20,9 +20,10 @@ Win32Backend* g_backend = nullptr;
 
 HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
-// The tray data size that the oldest supported Windows (XP) accepts: everything up to the
-// balloon fields and the item identifier, without the Vista-only balloon icon.
-constexpr DWORD kTrayDataSize = NOTIFYICONDATAW_V3_SIZE;
+// The tray data size of the oldest supported Windows, Vista (see README): the whole structure,
+// balloon icon included. Windows 7 added no field; XP would refuse this size.
+constexpr DWORD kTrayDataSize = sizeof(NOTIFYICONDATAW);
+static_assert(kTrayDataSize > NOTIFYICONDATAW_V3_SIZE, "the Vista structure");
 
 [[noreturn]] void StartFailed(const char* step) {
   const DWORD code = GetLastError();
