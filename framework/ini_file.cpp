@@ -194,8 +194,25 @@ std::string TempSuffix() {
   return suffix + ".tmp";
 }
 
+// Removes the temporary files that writes of path cut short by a crash left beside it.
+void RemoveLeftoverTemps(const fs::path& path) {
+  const std::string prefix = (path.filename() += ".~").string();
+  const size_t length = prefix.size() + 8 + 4;  // eight hex digits and ".tmp"
+  std::error_code error;
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == length && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.compare(name.size() - 4, 4, ".tmp") == 0) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
 // Writes content to a new file beside path and renames it over path.
 bool ReplaceFile(const fs::path& path, const std::string& content) {
+  RemoveLeftoverTemps(path);
   fs::path temp = path;
   temp += TempSuffix();
   FILE* file = OpenFile(temp, "wb");

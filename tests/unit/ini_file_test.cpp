@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <chrono>
+#include <thread>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -375,5 +384,44 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"Velmora", "Velmora.ini"},
                     PathCase{"/opt/v1.05/velmora", "/opt/v1.05/velmora.ini"},
                     PathCase{"/opt/velmora/Velmora.exe", "/opt/velmora/Velmora.ini"}));
+
+#ifndef _WIN32
+// A write killed at any moment (here: a child process writing in a loop, stopped with SIGKILL)
+// leaves the old or the new file, never a part of one; the temporary file it may leave goes
+// with the next write.
+TEST_F(IniFileTest, WriteStoppedHalfWayLeavesAWholeFileAndItsLeftoverGoesNextTime) {
+  const std::string longValue(4000, 'v');  // long enough for the kill to land inside a write
+  Ini().WriteString("S", "K", "old");
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TIniFile ini(Utf8(path_));
+      for (int i = 0;; ++i) {
+        try {
+          ini.WriteString("S", "K", i % 2 ? "old" : "new");
+          ini.WriteString("S", "Long", longValue);
+        } catch (...) {
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + 700 * round));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::string value = Ini().ReadString("S", "K", "missing");
+    EXPECT_TRUE(value == "old" || value == "new") << "round " << round << ": " << value;
+    const std::string longRead = Ini().ReadString("S", "Long", "");
+    EXPECT_TRUE(longRead.empty() || longRead == longValue.substr(0, 2047)) << "round " << round;
+  }
+  // A leftover as a crash between the temporary file and the rename leaves it.
+  {
+    std::ofstream out(dir_ / "Velmora.ini.~0123abcd.tmp", std::ios::binary);
+    out << "[S]\r\nK=half";
+  }
+  Ini().WriteString("S", "K", "after");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"Velmora.ini"}));
+  EXPECT_EQ(Ini().ReadString("S", "K", ""), "after");
+}
+#endif
 
 }  // namespace
