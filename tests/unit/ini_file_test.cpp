@@ -198,6 +198,33 @@ TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNow) {
 
 // ---- writing ----
 
+TEST_F(IniFileTest, TextTheAnsiCodePageCannotHoldIsRefusedAndTheFileKept) {
+  struct {
+    const char* before;  // nullptr: no file
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {{"[A]\r\nk=1\r\n", "A", "k", "\xF0\x9F\x98\x80"},  // an emoji
+               {"[A]\r\nk=1\r\n", "A", "k", "caf\xC3\xA9"},          // é: no best fit to e
+               {"[A]\r\nk=1\r\n", "A", "k\xC3\xA9", "1"},
+               {"[A]\r\nk=1\r\n", "\xC3\xA9", "k", "1"},
+               {"[A]\r\nk=1\r\n", "A", "k", "\xFF"},  // not UTF-8 at all
+               {nullptr, "A", "k", "\xF0\x9F\x98\x80"}};
+  for (const auto& c : cases) {
+    if (c.before) Put(c.before);
+    else fs::remove(path_);
+    try {
+      Ini().WriteString(c.section, c.key, c.value);
+      ADD_FAILURE() << "written: " << c.section << "/" << c.key << "=" << c.value;
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(Utf8(path_) + " に書き込めません", 0), 0u) << e.what();
+    }
+    if (c.before) EXPECT_EQ(Get(), c.before);
+    else EXPECT_FALSE(fs::exists(path_));
+    EXPECT_LE(Entries().size(), 1u);
+  }
+}
+
 TEST_F(IniFileTest, FirstWriteCreatesTheFileWithOneKey) {
   TIniFile ini = Ini();
   ini.WriteInteger("TrayIcon", "TrayInfo", 5);
