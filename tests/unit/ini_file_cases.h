@@ -87,6 +87,9 @@ inline std::vector<ReadCase> ReadCases() {
        "  [ Defrag ]  \r\n  Value =  64  \r\nEmpty=\r\nBlank=   \r\nEq=a=b\r\n\t\r\n",
        {{"defrag", "VALUE", "64"}, {"Defrag", "Empty", ""}, {"Defrag", "Blank", ""},
         {"Defrag", "Eq", "a=b"}}},
+      // Only ASCII blanks are trimmed: an ideographic space belongs to the value.
+      {"IdeographicSpace", FileBytes(IniEncoding::kUtf8, "[A]\r\nk=\u30003\u3000\r\n"),
+       {{"A", "k", "\u30003\u3000"}}},
       {"OutsideAnySection", "k=1\r\n[A]\r\nx=2\r\n", {{"A", "k", kMissing}, {"A", "x", "2"}}},
       {"CommentLines", "; note=1\r\n[A]\r\n;k=2\r\nk=3\r\n", {{"A", "k", "3"}}},
       {"Empty", "", {{"A", "k", kMissing}}},
