@@ -56,18 +56,17 @@ bool IsAscii(std::string_view bytes) {
 IniDocument::IniDocument(std::string_view bytes)
     : bytes_(bytes), encoding_(DetectIniEncoding(bytes)) {
   const size_t unit = CodeUnitSize(encoding_);
+  auto unitIs = [&](size_t at, char16_t c) {
+    return at + unit <= bytes_.size() && CodeUnitAt(bytes_, at, encoding_) == c;
+  };
   size_t begin = ByteOrderMark(encoding_).size();
-  size_t pos = begin;
-  for (; pos + unit <= bytes_.size(); pos += unit) {
-    char16_t c = CodeUnitAt(bytes_, pos, encoding_);
-    if (c != kCr && c != kLf) continue;
+  for (size_t pos = begin; pos + unit <= bytes_.size(); pos += unit) {
+    if (!unitIs(pos, kCr) && !unitIs(pos, kLf)) continue;
     // CR LF ends one line, and so does CR CR LF (a CR LF file whose ends were converted twice).
     size_t next = pos + unit;
     size_t after = pos;
-    while (c == kCr && after + unit <= bytes_.size() && CodeUnitAt(bytes_, after, encoding_) == kCr)
-      after += unit;
-    if (after != pos && after + unit <= bytes_.size() && CodeUnitAt(bytes_, after, encoding_) == kLf)
-      next = after + unit;
+    while (unitIs(after, kCr)) after += unit;
+    if (after != pos && unitIs(after, kLf)) next = after + unit;
     lines_.push_back({begin, pos, next});
     begin = next;
     pos = next - unit;
@@ -134,7 +133,8 @@ std::optional<std::string> IniDocument::WithKey(std::string_view section, std::s
     const Line& line = lines_[*place.sectionTail];
     std::string inserted = line.next == line.end ? newLine : "";
     inserted += *entry + newLine;
-    return std::string(bytes.substr(0, line.next)) + inserted + std::string(bytes.substr(line.next));
+    return std::string(bytes.substr(0, line.next)) + inserted +
+           std::string(bytes.substr(line.next));
   }
   std::string result(bytes);
   if (!lines_.empty() && lines_.back().next == lines_.back().end) result += newLine;

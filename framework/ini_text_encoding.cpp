@@ -34,8 +34,8 @@ size_t CodeUnitSize(IniEncoding encoding) { return IsUtf16(encoding) ? 2 : 1; }
 
 char16_t CodeUnitAt(std::string_view bytes, size_t pos, IniEncoding encoding) {
   auto byte = [&](size_t i) { return static_cast<char16_t>(static_cast<unsigned char>(bytes[i])); };
-  if (encoding == IniEncoding::kUtf16Le) return static_cast<char16_t>(byte(pos) | byte(pos + 1) << 8);
-  if (encoding == IniEncoding::kUtf16Be) return static_cast<char16_t>(byte(pos) << 8 | byte(pos + 1));
+  if (encoding == IniEncoding::kUtf16Le) return byte(pos) | byte(pos + 1) << 8;
+  if (encoding == IniEncoding::kUtf16Be) return byte(pos) << 8 | byte(pos + 1);
   return byte(pos);
 }
 

@@ -26,7 +26,11 @@ void AppendUtf8(std::string& out, char32_t cp) {
 size_t DecodeUtf8(std::string_view text, size_t pos, char32_t& cp) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
   unsigned char lead = byte(0);
-  size_t len = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+  size_t len = lead < 0x80           ? 1
+               : (lead >> 5) == 6    ? 2
+               : (lead >> 4) == 14   ? 3
+               : (lead >> 3) == 30   ? 4
+                                     : 0;
   if (len == 0 || pos + len > text.size()) return 0;
   cp = len == 1 ? lead : (lead & (0x7F >> len));
   for (size_t i = 1; i < len; ++i) {

@@ -3,12 +3,22 @@
 // hand edits), each with what Windows' own profile functions read from it. The native tests
 // hold our reader and writer to these values; the Windows tests check the values themselves
 // against the system's functions.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
 #include "framework/ini_text_encoding.h"
 
 namespace ini_cases {
+
+// Names the instances of a parameterised test after their case.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& info) const {
+    return info.param.name;
+  }
+};
 
 // What a lookup gives when the key is missing.
 inline constexpr const char* kMissing = "(missing)";

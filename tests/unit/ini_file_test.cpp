@@ -88,9 +88,7 @@ TEST_P(IniFileReadCase, ReadsWhatWindowsReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, IniFileReadCase, testing::ValuesIn(ini_cases::ReadCases()),
-                         [](const testing::TestParamInfo<ini_cases::ReadCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ini_cases::CaseName());
 
 class IniFileWriteCase : public IniFileTest,
                          public testing::WithParamInterface<ini_cases::WriteCase> {};
@@ -109,9 +107,7 @@ TEST_P(IniFileWriteCase, ChangesOnlyThatKeyInTheFilesOwnForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, IniFileWriteCase, testing::ValuesIn(ini_cases::WriteCases()),
-                         [](const testing::TestParamInfo<ini_cases::WriteCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ini_cases::CaseName());
 
 TEST_F(IniFileTest, MissingKeyGivesTheDefaultWithoutTrailingBlanks) {
   Put("[TrayIcon]\r\nFontColor=clRed\r\n");

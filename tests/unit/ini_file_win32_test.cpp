@@ -113,9 +113,7 @@ TEST_P(IniFileReadAgainstSystem, BothReadTheSame) {
 
 INSTANTIATE_TEST_SUITE_P(Files, IniFileReadAgainstSystem,
                          testing::ValuesIn(ini_cases::ReadCases()),
-                         [](const testing::TestParamInfo<ini_cases::ReadCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ini_cases::CaseName());
 
 class IniFileWriteAgainstSystem : public IniFileAgainstSystem,
                                   public testing::WithParamInterface<ini_cases::WriteCase> {};
@@ -148,8 +146,6 @@ TEST_P(IniFileWriteAgainstSystem, EachReadsWhatTheOtherWrote) {
 
 INSTANTIATE_TEST_SUITE_P(Files, IniFileWriteAgainstSystem,
                          testing::ValuesIn(ini_cases::WriteCases()),
-                         [](const testing::TestParamInfo<ini_cases::WriteCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         ini_cases::CaseName());
 
 }  // namespace
