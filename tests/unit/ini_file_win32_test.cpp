@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 
+#include "framework/exceptions.h"
 #include "framework/ini_file.h"
 #include "framework/utf16_text.h"
 #include "tests/unit/ini_file_cases.h"
@@ -147,5 +148,20 @@ TEST_P(IniFileWriteAgainstSystem, EachReadsWhatTheOtherWrote) {
 INSTANTIATE_TEST_SUITE_P(Files, IniFileWriteAgainstSystem,
                          testing::ValuesIn(ini_cases::WriteCases()),
                          ini_cases::CaseName());
+
+// A deliberate difference: where the file's code page cannot hold a character, the system
+// writes a stand-in and the value is lost; we refuse the write and keep the file.
+TEST_F(IniFileAgainstSystem, TextTheAnsiCodePageCannotHoldIsLostBySystemAndRefusedByUs) {
+  const std::string before = "[Text]\r\nName=x\r\n";
+  const char* emoji = "\xF0\x9F\x98\x80";
+  const fs::path ours = PathOf("ours.ini"), system = PathOf("system.ini");
+  Put(ours, before);
+  Put(system, before);
+  WritePrivateProfileStringW(L"Text", L"Name", Wide(emoji).c_str(), system.c_str());
+  EXPECT_NE(SystemRead(system, {"Text", "Name", ""}), emoji);
+  EXPECT_THROW(TIniFile(Utf8(ours.wstring())).WriteString("Text", "Name", emoji),
+               EIniFileException);
+  EXPECT_EQ(Get(ours), before);
+}
 
 }  // namespace
