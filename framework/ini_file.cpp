@@ -16,14 +16,13 @@
 
 #include "framework/conversions.h"
 #include "framework/exceptions.h"
+#include "framework/ini_document.h"
 #include "framework/text.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxValueBytes = 2047;
-constexpr std::string_view kNewLine = "\r\n";
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // ---- files ----
 
@@ -67,122 +66,6 @@ std::optional<std::string> ReadFileContent(const fs::path& path) {
   std::fclose(file);
   if (!ok) return std::nullopt;
   return content;
-}
-
-// ---- lines ----
-
-struct Line {
-  size_t begin;  // first byte of the text
-  size_t end;    // end of the text, before "\r\n" or "\n"
-  size_t next;   // first byte of the next line
-};
-
-std::vector<Line> SplitLines(std::string_view content) {
-  std::vector<Line> lines;
-  size_t pos = content.substr(0, kUtf8Bom.size()) == kUtf8Bom ? kUtf8Bom.size() : 0;
-  while (pos < content.size()) {
-    size_t newline = content.find('\n', pos);
-    size_t next = newline == std::string_view::npos ? content.size() : newline + 1;
-    size_t end = newline == std::string_view::npos ? content.size() : newline;
-    if (end > pos && content[end - 1] == '\r') --end;
-    lines.push_back({pos, end, next});
-    pos = next;
-  }
-  return lines;
-}
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
-enum class LineKind { kOther, kSection, kEntry };
-
-struct ParsedLine {
-  LineKind kind = LineKind::kOther;
-  std::string_view name;   // section name or key
-  std::string_view value;  // value of an entry, blanks and enclosing quotes removed
-};
-
-ParsedLine ParseLine(std::string_view text) {
-  ParsedLine parsed;
-  text = Trim(text);
-  if (text.empty() || text.front() == ';') return parsed;
-  if (text.front() == '[') {
-    size_t close = text.find(']');
-    parsed.kind = LineKind::kSection;
-    parsed.name = Trim(text.substr(1, close == std::string_view::npos ? text.npos : close - 1));
-    return parsed;
-  }
-  size_t equals = text.find('=');
-  if (equals == std::string_view::npos) return parsed;
-  parsed.kind = LineKind::kEntry;
-  parsed.name = Trim(text.substr(0, equals));
-  std::string_view value = Trim(text.substr(equals + 1));
-  if (value.size() >= 2 && value.front() == value.back() &&
-      (value.front() == '"' || value.front() == '\''))
-    value = value.substr(1, value.size() - 2);
-  parsed.value = value;
-  return parsed;
-}
-
-// Where a key lives in the file, as far as reads and writes need to know.
-struct KeyPlace {
-  std::optional<size_t> entry;        // line of the first entry of the key in the section
-  std::optional<size_t> sectionTail;  // last non-blank line of the section's first occurrence
-  std::string_view value;             // the entry's value
-};
-
-KeyPlace FindKey(std::string_view content, const std::vector<Line>& lines,
-                 const std::string& section, const std::string& key) {
-  KeyPlace place;
-  bool inSection = false;
-  bool inFirstSection = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::string_view text = content.substr(lines[i].begin, lines[i].end - lines[i].begin);
-    ParsedLine parsed = ParseLine(text);
-    if (parsed.kind == LineKind::kSection) {
-      inSection = SameTextAscii(parsed.name, section);
-      inFirstSection = inSection && !place.sectionTail;
-      if (inFirstSection) place.sectionTail = i;
-      continue;
-    }
-    if (inFirstSection && !Trim(text).empty()) place.sectionTail = i;
-    if (inSection && parsed.kind == LineKind::kEntry && !place.entry &&
-        SameTextAscii(parsed.name, key)) {
-      place.entry = i;
-      place.value = parsed.value;
-    }
-  }
-  return place;
-}
-
-// The content with the key set to value; every other line stays as it was.
-std::string WithKey(const std::string& content, const std::string& section,
-                    const std::string& key, const std::string& value) {
-  std::vector<Line> lines = SplitLines(content);
-  KeyPlace place = FindKey(content, lines, section, key);
-  std::string entry = key + "=" + value;
-  if (place.entry) {
-    const Line& line = lines[*place.entry];
-    return content.substr(0, line.begin) + entry + content.substr(line.end);
-  }
-  if (place.sectionTail) {
-    const Line& line = lines[*place.sectionTail];
-    bool terminated = line.next > line.end && content[line.next - 1] == '\n';
-    std::string inserted = terminated ? "" : std::string(kNewLine);
-    inserted += entry;
-    inserted += kNewLine;
-    return content.substr(0, line.next) + inserted + content.substr(line.next);
-  }
-  std::string result = content;
-  if (!result.empty() && result.back() != '\n') result += kNewLine;
-  result += "[" + section + "]";
-  result += kNewLine;
-  result += entry;
-  result += kNewLine;
-  return result;
 }
 
 std::string TempSuffix() {
@@ -230,13 +113,19 @@ bool ReplaceFile(const fs::path& path, const std::string& content) {
 }
 }  // namespace
 
+std::optional<std::string> TIniFile::ReadValue(const std::string& section,
+                                             const std::string& key) const {
+  std::optional<std::string> content = ReadFileContent(PathOf(fileName_));
+  if (!content) return std::nullopt;
+  IniDocument::KeyPlace place = IniDocument(*content).Find(section, key);
+  if (!place.entry) return std::nullopt;
+  return place.value;
+}
+
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-  std::optional<std::string> content = ReadFileContent(PathOf(fileName_));
-  if (content) {
-    KeyPlace place = FindKey(*content, SplitLines(*content), section, key);
-    if (place.entry) return TruncateAnsiBytes(place.value, kMaxValueBytes);
-  }
+  if (std::optional<std::string> value = ReadValue(section, key))
+    return TruncateAnsiBytes(*value, kMaxValueBytes);
   // Like the system's profile functions: the default loses its trailing blanks.
   std::string_view fallback(defaultValue);
   while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t'))
@@ -246,11 +135,9 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key,
                               int32_t defaultValue) const {
-  std::optional<std::string> content = ReadFileContent(PathOf(fileName_));
-  if (!content) return defaultValue;
-  KeyPlace place = FindKey(*content, SplitLines(*content), section, key);
-  if (!place.entry) return defaultValue;
-  return StrToInt(TruncateAnsiBytes(place.value, kMaxValueBytes));
+  std::optional<std::string> value = ReadValue(section, key);
+  if (!value) return defaultValue;
+  return StrToInt(TruncateAnsiBytes(*value, kMaxValueBytes));
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key,
@@ -273,7 +160,12 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   } else if (errno != ENOENT) {
     fail();
   }
-  if (!ReplaceFile(path, WithKey(content, section, key, value))) fail();
+  std::optional<std::string> written = IniDocument(content).WithKey(section, key, value);
+  if (!written) {
+    throw EIniFileException(fileName_ + " に書き込めません: 「" + section + "/" + key + "=" + value +
+                            "」にはこのファイルの文字コードで表せない文字があります");
+  }
+  if (!ReplaceFile(path, *written)) fail();
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {

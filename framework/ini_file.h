@@ -1,9 +1,13 @@
 #pragma once
-// The settings file: a private-profile (INI) text file read and written one key at a time.
+// The settings file: a private-profile (INI) text file read and written one key at a time,
+// read as Windows reads it (see ini_document.h) in whatever encoding it has (UTF-16, UTF-8
+// with a byte-order mark, else the ANSI code page); names and values are UTF-8 here.
 // Every call reads the file anew and keeps no handle on it afterwards. A write changes only
-// its own line and replaces the file atomically (temporary file beside it, then a rename),
-// so an interrupted write leaves the old or the new file, never a part of one.
+// its own line, in the file's encoding and line-end style, and replaces the file atomically
+// (temporary file beside it, then a rename), so an interrupted write leaves the old or the new
+// file, never a part of one.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class TIniFile {
@@ -15,8 +19,8 @@ class TIniFile {
 
   // The stored value (surrounding blanks and one pair of enclosing quotes removed), or
   // defaultValue when the file, section or key is missing; at most 2047 bytes in the ANSI
-  // code page. Section and key names match with ASCII case ignored; the first of twin keys
-  // counts.
+  // code page. Section and key names match with ASCII case ignored; the first of twin
+  // sections and keys counts.
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& defaultValue) const;
   // A missing key gives defaultValue; a present one goes through StrToInt, empty or not.
@@ -25,14 +29,17 @@ class TIniFile {
   // Read as an integer; nonzero is true.
   bool ReadBool(const std::string& section, const std::string& key, bool defaultValue) const;
 
-  // Replaces the key's line, or adds the key at the end of its section, or adds the section
-  // at the end of the file, creating the file as needed. Raises EIniFileException when the
-  // file cannot be written; the file is then left as it was.
+  // Replaces the key's line (keeping the key's spelling in the file), or adds the key at the
+  // end of its section, or adds the section at the end of the file, creating the file (in
+  // the ANSI code page) as needed. Raises EIniFileException when the file cannot be written
+  // or its encoding cannot hold the text; the file is then left as it was.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int32_t value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
 
  private:
+  std::optional<std::string> ReadValue(const std::string& section, const std::string& key) const;
+
   std::string fileName_;
 };
 

@@ -56,8 +56,10 @@ class Velmora:
         return self.process is not None and self.process.poll() is None
 
 
-def end_session():
-    subprocess.run([WINE, "wineboot", "--end-session"], env=wine_env(),
+def end_session(desktop=None):
+    # A program on a virtual desktop hears of the session's end only from inside that desktop.
+    inside = ["explorer", "/desktop=%s,1024x768" % desktop] if desktop else []
+    subprocess.run([WINE, *inside, "wineboot", "--end-session"], env=wine_env(),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 

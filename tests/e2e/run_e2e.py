@@ -131,6 +131,26 @@ def command_line_run_counts_up_in_the_tray_and_ends():
     check(seen_progress, "no progress was seen in the tray")
 
 
+@test
+def unicode_settings_file_with_stray_line_ends_is_read_and_stays_unicode():
+    # As Notepad saves "Unicode" (UTF-16 with a byte-order mark), with line ends converted twice.
+    text = "[Defrag]\r\r\nValue=64\r\r\n[TrayIcon]\r\r\nTrayInfo=4\r\r\nBackColor=clRed\r\r\n"
+    original = b"\xff\xfe" + text.encode("utf-16-le")
+    v = Velmora(WORK, "tray-unicode")
+    with open(v.ini, "wb") as f:
+        f.write(original)
+    before = os.stat(v.ini).st_ino
+    v.start(desktop="velmora-e2e")
+    counts = harness.wait_for(lambda: (lambda c: c if c.get(RED, 0) >= 100 else None)(
+        tray_colours("tray-unicode", v)), 15, step=1)
+    check(counts, "no red tray picture: %r" % tray_colours("tray-unicode", v))
+    harness.end_session(desktop="velmora-e2e")
+    # The exit write replaces the file: a new one takes its name.
+    check(harness.wait_for(lambda: os.stat(v.ini).st_ino != before, 20), "figure not stored")
+    # The figure is written back in place: same encoding, same line ends, nothing appended.
+    check(v.settings() == original, "settings file holds %r" % v.settings())
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     passed = failed = 0

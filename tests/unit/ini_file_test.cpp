@@ -19,6 +19,7 @@
 #include <string>
 
 #include "framework/exceptions.h"
+#include "tests/unit/ini_file_cases.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -80,75 +81,49 @@ TEST_F(IniFileTest, MissingFileGivesDefaultsAndStaysMissing) {
   EXPECT_FALSE(fs::exists(path_));
 }
 
-const char kSample[] =
-    "; a comment=with equals\r\n"
-    "top=outside any section\r\n"
-    "[TrayIcon]\r\n"
-    "FontColor=clRed\r\n"
-    "  PosX =  -3  \r\n"
-    "Quoted=\"a b\"\r\n"
-    "Single=' x '\r\n"
-    "Half=\"abc\r\n"
-    "Empty=\r\n"
-    "Blank=   \r\n"
-    "Dup=first\r\n"
-    "dup=second\r\n"
-    "Equals=a=b\r\n"
-    "\r\n"
-    "[window]\r\n"
-    "BackColor = $00FF8000\r\n"
-    "  [ Defrag ]  \r\n"
-    "Value=64\r\n"
-    "[TRAYICON]\r\n"
-    "Later=yes\r\n"
-    "Dup=third\r\n"
-    "LF=unix\n"
-    "Last=no newline";
+// ---- files as users produce them ----
 
-struct ReadCase {
-  const char* section;
-  const char* key;
-  const char* defaultValue;
-  const char* expected;
-};
+class IniFileReadCase : public IniFileTest,
+                        public testing::WithParamInterface<ini_cases::ReadCase> {};
 
-class IniFileReadString : public IniFileTest, public testing::WithParamInterface<ReadCase> {};
-
-TEST_P(IniFileReadString, FindsValue) {
-  Put(kSample);
-  const ReadCase& c = GetParam();
-  EXPECT_EQ(Ini().ReadString(c.section, c.key, c.defaultValue), c.expected)
-      << c.section << "/" << c.key;
-  EXPECT_EQ(Get(), kSample);
+TEST_P(IniFileReadCase, ReadsWhatWindowsReads) {
+  const ini_cases::ReadCase& c = GetParam();
+  Put(c.file);
+  for (const ini_cases::Lookup& lookup : c.lookups) {
+    EXPECT_EQ(Ini().ReadString(lookup.section, lookup.key, ini_cases::kMissing), lookup.value)
+        << lookup.section << "/" << lookup.key;
+  }
+  EXPECT_EQ(Get(), c.file);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sample, IniFileReadString,
-    testing::Values(ReadCase{"TrayIcon", "FontColor", "", "clRed"},
-                    ReadCase{"trayicon", "FONTCOLOR", "", "clRed"},
-                    ReadCase{"TrayIcon", "PosX", "", "-3"},
-                    ReadCase{"TrayIcon", "Quoted", "", "a b"},
-                    ReadCase{"TrayIcon", "Single", "", " x "},
-                    ReadCase{"TrayIcon", "Half", "", "\"abc"},
-                    ReadCase{"TrayIcon", "Empty", "default", ""},
-                    ReadCase{"TrayIcon", "Blank", "default", ""},
-                    ReadCase{"TrayIcon", "Dup", "", "first"},
-                    ReadCase{"TrayIcon", "DUP", "", "first"},
-                    ReadCase{"TrayIcon", "Equals", "", "a=b"},
-                    ReadCase{"Window", "BackColor", "", "$00FF8000"},
-                    ReadCase{"Defrag", "Value", "", "64"},
-                    // a section written twice counts as one
-                    ReadCase{"TrayIcon", "Later", "", "yes"},
-                    ReadCase{"TrayIcon", "LF", "", "unix"},
-                    ReadCase{"TrayIcon", "Last", "", "no newline"},
-                    // missing: the default, without its trailing blanks
-                    ReadCase{"TrayIcon", "Missing", "clBlack", "clBlack"},
-                    ReadCase{"TrayIcon", "Missing", "abc  ", "abc"},
-                    ReadCase{"HotKey", "HK_Defrag", "", ""},
-                    ReadCase{"Window", "Value", "none", "none"},
-                    ReadCase{"", "top", "none", "none"},
-                    ReadCase{"TrayIcon", "top", "none", "none"},
-                    ReadCase{"TrayIcon", "; a comment", "none", "none"}));
+INSTANTIATE_TEST_SUITE_P(Files, IniFileReadCase, testing::ValuesIn(ini_cases::ReadCases()),
+                         ini_cases::CaseName());
+
+class IniFileWriteCase : public IniFileTest,
+                         public testing::WithParamInterface<ini_cases::WriteCase> {};
+
+TEST_P(IniFileWriteCase, ChangesOnlyThatKeyInTheFilesOwnForm) {
+  const ini_cases::WriteCase& c = GetParam();
+  Put(c.before);
+  Ini().WriteString(c.section, c.key, c.value);
+  EXPECT_EQ(Get(), c.after);
+  EXPECT_EQ(Entries(), std::set<std::string>{"Velmora.ini"});
+  EXPECT_EQ(Ini().ReadString(c.section, c.key, ini_cases::kMissing), c.value);
+  for (const ini_cases::Lookup& lookup : c.lookups) {
+    EXPECT_EQ(Ini().ReadString(lookup.section, lookup.key, ini_cases::kMissing), lookup.value)
+        << lookup.section << "/" << lookup.key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniFileWriteCase, testing::ValuesIn(ini_cases::WriteCases()),
+                         ini_cases::CaseName());
+
+TEST_F(IniFileTest, MissingKeyGivesTheDefaultWithoutTrailingBlanks) {
+  Put("[TrayIcon]\r\nFontColor=clRed\r\n");
+  EXPECT_EQ(Ini().ReadString("TrayIcon", "BackColor", "clSilver"), "clSilver");
+  EXPECT_EQ(Ini().ReadString("TrayIcon", "BackColor", "abc \t "), "abc");
+  EXPECT_EQ(Ini().ReadString("Window", "FontColor", ""), "");
+}
 
 struct IntegerCase {
   const char* line;  // the line under [Defrag], or "" for no line
@@ -205,7 +180,7 @@ TEST_F(IniFileTest, BoolIsAnyNonzeroInteger) {
 TEST_F(IniFileTest, ValuesAreCutAt2047AnsiBytes) {
   std::string ascii(3000, 'a');
   std::string kana;
-  for (int i = 0; i < 1100; ++i) kana += "あ";  // two bytes each in the ANSI code page
+  for (int i = 0; i < 1100; ++i) kana += "\x82\xA0";  // あ in the ANSI code page
   Put("[S]\r\nA=" + ascii + "\r\nK=" + kana + "\r\nExact=" + std::string(2047, 'b') + "\r\n");
   TIniFile ini = Ini();
   EXPECT_EQ(ini.ReadString("S", "A", ""), std::string(2047, 'a'));
@@ -228,61 +203,32 @@ TEST_F(IniFileTest, EveryReadSeesTheFileAsItIsNow) {
 
 // ---- writing ----
 
-struct WriteCase {
-  const char* name;
-  const char* before;
-  const char* section;
-  const char* key;
-  const char* value;
-  const char* after;
-};
-
-class IniFileWrite : public IniFileTest, public testing::WithParamInterface<WriteCase> {};
-
-TEST_P(IniFileWrite, ChangesOnlyThatKey) {
-  const WriteCase& c = GetParam();
-  Put(c.before);
-  Ini().WriteString(c.section, c.key, c.value);
-  EXPECT_EQ(Get(), c.after);
-  EXPECT_EQ(Entries(), std::set<std::string>{"Velmora.ini"});
+TEST_F(IniFileTest, TextTheAnsiCodePageCannotHoldIsRefusedAndTheFileKept) {
+  struct {
+    const char* before;  // nullptr: no file
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {{"[A]\r\nk=1\r\n", "A", "k", "\xF0\x9F\x98\x80"},  // an emoji
+               {"[A]\r\nk=1\r\n", "A", "k", "caf\xC3\xA9"},          // é: no best fit to e
+               {"[A]\r\nk=1\r\n", "A", "k\xC3\xA9", "1"},
+               {"[A]\r\nk=1\r\n", "\xC3\xA9", "k", "1"},
+               {"[A]\r\nk=1\r\n", "A", "k", "\xFF"},  // not UTF-8 at all
+               {nullptr, "A", "k", "\xF0\x9F\x98\x80"}};
+  for (const auto& c : cases) {
+    if (c.before) Put(c.before);
+    else fs::remove(path_);
+    try {
+      Ini().WriteString(c.section, c.key, c.value);
+      ADD_FAILURE() << "written: " << c.section << "/" << c.key << "=" << c.value;
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(Utf8(path_) + " に書き込めません", 0), 0u) << e.what();
+    }
+    if (c.before) EXPECT_EQ(Get(), c.before);
+    else EXPECT_FALSE(fs::exists(path_));
+    EXPECT_LE(Entries().size(), 1u);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IniFileWrite,
-    testing::Values(
-        WriteCase{"ReplaceKeepsNeighbours",
-                  "; note\r\n[A]\r\nx = 1 \r\nk=1\r\n  y=\"2\"\r\n\r\n[B]\r\nk=9\r\n", "A",
-                  "k", "5",
-                  "; note\r\n[A]\r\nx = 1 \r\nk=5\r\n  y=\"2\"\r\n\r\n[B]\r\nk=9\r\n"},
-        WriteCase{"ReplaceKeepsLfEndings", "[A]\nk=1\nz=2\n", "A", "k", "5", "[A]\nk=5\nz=2\n"},
-        WriteCase{"ReplaceIgnoresCase", "[a]\r\n  K = 1 \r\n", "A", "k", "5", "[a]\r\nk=5\r\n"},
-        WriteCase{"ReplaceLastLineWithoutNewline", "[A]\r\nk=1", "A", "k", "5", "[A]\r\nk=5"},
-        WriteCase{"ReplaceFirstOfTwins", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", "5",
-                  "[A]\r\nk=5\r\nK=2\r\n"},
-        WriteCase{"ReplaceInSecondCopyOfSection", "[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=1\r\n", "A",
-                  "k", "5", "[A]\r\nx=1\r\n[B]\r\n[a]\r\nk=5\r\n"},
-        WriteCase{"WriteEmptyValue", "[HotKey]\r\nHK_Defrag=Ctrl+D\r\n", "HotKey", "HK_Defrag",
-                  "", "[HotKey]\r\nHK_Defrag=\r\n"},
-        WriteCase{"NewKeyBeforeBlankLineAndNextSection", "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n", "A",
-                  "k", "5", "[A]\r\nx=1\r\nk=5\r\n\r\n[B]\r\ny=2\r\n"},
-        WriteCase{"NewKeyInLfFileUsesCrLf", "[A]\nx=1\n[B]\n", "A", "k", "5",
-                  "[A]\nx=1\nk=5\r\n[B]\n"},
-        WriteCase{"NewKeyAfterUnterminatedLastLine", "[A]\r\nx=1", "A", "k", "5",
-                  "[A]\r\nx=1\r\nk=5\r\n"},
-        WriteCase{"NewKeyUnderBareHeader", "[A]\r\n[B]\r\n", "A", "k", "5",
-                  "[A]\r\nk=5\r\n[B]\r\n"},
-        WriteCase{"NewKeyGoesToFirstCopyOfSection", "[A]\r\nx=1\r\n[B]\r\n[A]\r\n", "A", "k",
-                  "5", "[A]\r\nx=1\r\nk=5\r\n[B]\r\n[A]\r\n"},
-        WriteCase{"NewSectionAtEnd", "[B]\r\ny=2\r\n", "A", "k", "5",
-                  "[B]\r\ny=2\r\n[A]\r\nk=5\r\n"},
-        WriteCase{"NewSectionAfterUnterminatedLastLine", "[B]\r\ny=2", "A", "k", "5",
-                  "[B]\r\ny=2\r\n[A]\r\nk=5\r\n"},
-        WriteCase{"KeyOutsideSectionsDoesNotCount", "k=1\r\n", "A", "k", "5",
-                  "k=1\r\n[A]\r\nk=5\r\n"},
-        WriteCase{"EmptyFile", "", "TrayIcon", "TrayInfo", "5", "[TrayIcon]\r\nTrayInfo=5\r\n"},
-        WriteCase{"ByteOrderMarkKept", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "5",
-                  "\xEF\xBB\xBF[A]\r\nk=5\r\n"}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileTest, FirstWriteCreatesTheFileWithOneKey) {
   TIniFile ini = Ini();

@@ -1,0 +1,167 @@
+// Our settings-file reader and writer held against the system's own profile functions over the
+// table of files users produce: both must read every file alike, and each must read what the
+// other wrote. Formatting is allowed to differ on write (we keep blank lines, comments and the
+// spacing of untouched lines; the system may rewrite them), so writes are compared by what
+// both read back, not byte for byte.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "framework/exceptions.h"
+#include "framework/ini_file.h"
+#include "framework/utf16_text.h"
+#include "tests/unit/ini_file_cases.h"
+
+namespace {
+namespace fs = std::filesystem;
+using ini_cases::kMissing;
+using ini_cases::Lookup;
+
+std::wstring Wide(const std::string& utf8) {
+  std::u16string units = Utf8ToUtf16(utf8);
+  return std::wstring(units.begin(), units.end());
+}
+
+std::string Utf8(const std::wstring& wide) {
+  return Utf16ToUtf8(std::u16string(wide.begin(), wide.end()));
+}
+
+// Where Wine's profile functions read differently from Windows; held only under Wine, so that
+// on Windows the table must match the system everywhere.
+struct WineDifference {
+  const char* caseName;
+  const char* section;
+  const char* key;
+  const char* wineValue;
+};
+const WineDifference kWineDifferences[] = {
+    // Windows reads a key line without "=" as that key with an empty value; Wine as no key.
+    {"TwinKeys", "A", "bare", kMissing},
+};
+
+bool RunningUnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// The value the system gives for a lookup of the table: the table's, or Wine's own.
+std::string SystemValue(const char* caseName, const Lookup& lookup) {
+  if (RunningUnderWine()) {
+    for (const WineDifference& d : kWineDifferences)
+      if (std::string(d.caseName) == caseName && std::string(d.section) == lookup.section &&
+          std::string(d.key) == lookup.key)
+        return d.wineValue;
+  }
+  return lookup.value;
+}
+
+class IniFileAgainstSystem : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("velmora-ini-sys-" + std::to_string(random()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code error;
+    fs::remove_all(dir_, error);
+  }
+
+  fs::path PathOf(const char* name) const { return dir_ / name; }
+  static void Put(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+  static std::string Get(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static std::string OursRead(const fs::path& path, const Lookup& lookup) {
+    return TIniFile(Utf8(path.wstring())).ReadString(lookup.section, lookup.key, kMissing);
+  }
+  static std::string SystemRead(const fs::path& path, const Lookup& lookup) {
+    // The system caches profile files; our own writes must be seen.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());
+    wchar_t buffer[2048] = {};
+    GetPrivateProfileStringW(Wide(lookup.section).c_str(), Wide(lookup.key).c_str(),
+                             Wide(kMissing).c_str(), buffer, 2048, path.c_str());
+    return Utf8(buffer);
+  }
+
+  fs::path dir_;
+};
+
+class IniFileReadAgainstSystem : public IniFileAgainstSystem,
+                                 public testing::WithParamInterface<ini_cases::ReadCase> {};
+
+TEST_P(IniFileReadAgainstSystem, BothReadTheSame) {
+  const ini_cases::ReadCase& c = GetParam();
+  const fs::path path = PathOf("Velmora.ini");
+  Put(path, c.file);
+  for (const Lookup& lookup : c.lookups) {
+    const std::string where = std::string(lookup.section) + "/" + lookup.key;
+    EXPECT_EQ(OursRead(path, lookup), lookup.value) << where;
+    EXPECT_EQ(SystemRead(path, lookup), SystemValue(c.name, lookup)) << "system: " << where;
+  }
+  EXPECT_EQ(Get(path), c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniFileReadAgainstSystem,
+                         testing::ValuesIn(ini_cases::ReadCases()),
+                         ini_cases::CaseName());
+
+class IniFileWriteAgainstSystem : public IniFileAgainstSystem,
+                                  public testing::WithParamInterface<ini_cases::WriteCase> {};
+
+TEST_P(IniFileWriteAgainstSystem, EachReadsWhatTheOtherWrote) {
+  const ini_cases::WriteCase& c = GetParam();
+  const fs::path ours = PathOf("ours.ini"), system = PathOf("system.ini");
+  if (!c.before.empty()) {
+    Put(ours, c.before);
+    Put(system, c.before);
+  }
+  TIniFile(Utf8(ours.wstring())).WriteString(c.section, c.key, c.value);
+  ASSERT_TRUE(WritePrivateProfileStringW(Wide(c.section).c_str(), Wide(c.key).c_str(),
+                                         Wide(c.value).c_str(), system.c_str()));
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, system.c_str());
+
+  std::vector<Lookup> lookups = c.lookups;
+  lookups.push_back({c.section, c.key, c.value});
+  for (const Lookup& lookup : lookups) {
+    const std::string where = std::string(lookup.section) + "/" + lookup.key;
+    EXPECT_EQ(SystemRead(system, lookup), lookup.value) << "system file, system reader: " << where;
+    EXPECT_EQ(SystemRead(ours, lookup), lookup.value) << "our file, system reader: " << where;
+    EXPECT_EQ(OursRead(system, lookup), lookup.value) << "system file, our reader: " << where;
+    EXPECT_EQ(OursRead(ours, lookup), lookup.value) << "our file, our reader: " << where;
+  }
+  // Both keep the file's encoding.
+  EXPECT_EQ(DetectIniEncoding(Get(system)), DetectIniEncoding(c.before));
+  EXPECT_EQ(DetectIniEncoding(Get(ours)), DetectIniEncoding(c.before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, IniFileWriteAgainstSystem,
+                         testing::ValuesIn(ini_cases::WriteCases()),
+                         ini_cases::CaseName());
+
+// A deliberate difference: where the file's code page cannot hold a character, the system
+// writes a stand-in and the value is lost; we refuse the write and keep the file.
+TEST_F(IniFileAgainstSystem, TextTheAnsiCodePageCannotHoldIsLostBySystemAndRefusedByUs) {
+  const std::string before = "[Text]\r\nName=x\r\n";
+  const char* emoji = "\xF0\x9F\x98\x80";
+  const fs::path ours = PathOf("ours.ini"), system = PathOf("system.ini");
+  Put(ours, before);
+  Put(system, before);
+  WritePrivateProfileStringW(L"Text", L"Name", Wide(emoji).c_str(), system.c_str());
+  EXPECT_NE(SystemRead(system, {"Text", "Name", ""}), emoji);
+  EXPECT_THROW(TIniFile(Utf8(ours.wstring())).WriteString("Text", "Name", emoji),
+               EIniFileException);
+  EXPECT_EQ(Get(ours), before);
+}
+
+}  // namespace
