@@ -76,8 +76,10 @@ LRESULT CALLBACK Win32Backend::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam,
     }
     if (msg == self->taskbarCreated_ && msg != 0) {
       self->ReAddTrayIcons();
+      self->NotifyDisplayChange();  // a new shell may show its icons at another size
       return 0;
     }
+    if (IsDisplayChangeMessage(msg)) self->NotifyDisplayChange();
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -244,7 +246,8 @@ COLORREF Win32Backend::ToRgb(int32_t color) {
 
 HFONT Win32Backend::FontFor(const FontSpec& font) {
   // The tray draws in two fonts over and over: keep each one made, for the program's life.
-  std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + (font.bold ? L"b" : L"");
+  std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + L"|" +
+                     std::to_wstring(font.height) + (font.bold ? L"b" : L"");
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   if (!logPixelsY_) {
@@ -252,7 +255,8 @@ HFONT Win32Backend::FontFor(const FontSpec& font) {
     logPixelsY_ = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
   }
-  HFONT hfont = CreateFontW(-MulDiv(font.size, logPixelsY_, 72), 0, 0, 0,
+  const int height = font.height > 0 ? font.height : MulDiv(font.size, logPixelsY_, 72);
+  HFONT hfont = CreateFontW(-height, 0, 0, 0,
                             font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());

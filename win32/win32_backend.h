@@ -64,6 +64,11 @@ class Win32Backend : public Backend {
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);
 
+  // --- display resolution and the tray picture's size (display_win32.cpp) ---
+  int SmallIconSize() override;
+  int TextWidth(const std::string& text, const FontSpec& font) override;
+  void SetDisplayChangeHandler(std::function<void()> handler) override;
+
  private:
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -90,4 +95,9 @@ class Win32Backend : public Backend {
   std::map<UINT_PTR, TrayEntry> trays_;
   std::map<std::wstring, HFONT> fonts_;
   int logPixelsY_ = 0;
+
+  // --- display changes (display_win32.cpp) ---
+  static bool IsDisplayChangeMessage(UINT msg);
+  void NotifyDisplayChange();
+  std::function<void()> displayChanged_;
 };
