@@ -87,9 +87,13 @@ class TrayPictureWin32Test : public testing::Test {
         << "[TrayIcon]\r\nTrayInfo=4\r\nFontColor=clWhite\r\nBackColor=clBlack\r\n";
     memory->status.totalPhys = 32768ll << 20;
     memory->status.availPhys = 35ll << 20;
+    cpu->next = [this] {
+      clock += 1000;
+      return CpuTimes{clock / 4, clock};
+    };
     TMainFormSystem system;
-    system.probe = TProbeSources{std::make_shared<FakeFamily>(), std::make_shared<FakeCpuTimes>(),
-                                 memory, std::make_shared<FakeDynData>(), nullptr};
+    system.probe = TProbeSources{std::make_shared<FakeFamily>(), cpu, memory,
+                                 std::make_shared<FakeDynData>(), nullptr};
     system.blocks = &blocks;
     form = CreateForm<TMainForm>(system);
   }
@@ -106,6 +110,8 @@ class TrayPictureWin32Test : public testing::Test {
   TApplication app;
   std::filesystem::path ini;
   std::shared_ptr<FakeMemory> memory = std::make_shared<FakeMemory>();
+  std::shared_ptr<FakeCpuTimes> cpu = std::make_shared<FakeCpuTimes>();
+  int64_t clock = 0;
   FakeMemoryBlocks blocks;
   TMainForm* form = nullptr;
 };
@@ -113,8 +119,9 @@ class TrayPictureWin32Test : public testing::Test {
 TEST_F(TrayPictureWin32Test, PictureHasTheSmallIconSizeAndDigitsDrawnAtIt) {
   const int size = app.Platform().SmallIconSize();
   EXPECT_EQ(size, GetSystemMetrics(SM_CXSMICON)) << "one monitor here: the taskbar's is the system's";
-  if (const char* expected = std::getenv("VELMORA_EXPECT_SMALL_ICON"))
+  if (const char* expected = std::getenv("VELMORA_EXPECT_SMALL_ICON")) {
     EXPECT_EQ(size, std::atoi(expected));
+  }
 
   const Pixels picture = Shown();
   ASSERT_EQ(picture.width, size);
