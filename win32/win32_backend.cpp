@@ -245,11 +245,19 @@ COLORREF Win32Backend::ToRgb(int32_t color) {
 }
 
 HFONT Win32Backend::FontFor(const FontSpec& font) {
-  // The tray draws in two fonts over and over: keep each one made, for the program's life.
+  // The tray draws in the same few fonts over and over (the figure font, the three-digit font
+  // and the one a figure in gigabytes fits): keep the three used last, so that sizes tried
+  // while fitting a text, or left behind by a change of resolution, do not pile up.
+  constexpr size_t kKeptFonts = 3;
   std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + L"|" +
                      std::to_wstring(font.height) + (font.bold ? L"b" : L"");
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
+  for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+    if (it->first != key) continue;
+    std::pair<std::wstring, HFONT> used = std::move(*it);
+    fonts_.erase(it);
+    fonts_.push_back(std::move(used));
+    return fonts_.back().second;
+  }
   if (!logPixelsY_) {
     HDC screen = GetDC(nullptr);
     logPixelsY_ = GetDeviceCaps(screen, LOGPIXELSY);
@@ -260,10 +268,13 @@ HFONT Win32Backend::FontFor(const FontSpec& font) {
                             font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
-  if (hfont) {
-    ++Counts().gdi;
-    fonts_[key] = hfont;
+  if (!hfont) return nullptr;
+  ++Counts().gdi;
+  if (fonts_.size() == kKeptFonts) {
+    if (DeleteObject(fonts_.front().second)) --Counts().gdi;  // no DC holds it between calls
+    fonts_.erase(fonts_.begin());
   }
+  fonts_.emplace_back(std::move(key), hfont);
   return hfont;
 }
 

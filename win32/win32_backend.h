@@ -7,6 +7,8 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "framework/backend.h"
@@ -93,7 +95,7 @@ class Win32Backend : public Backend {
   UINT taskbarCreated_ = 0;
   UINT_PTR nextTrayId_ = 1;
   std::map<UINT_PTR, TrayEntry> trays_;
-  std::map<std::wstring, HFONT> fonts_;
+  std::vector<std::pair<std::wstring, HFONT>> fonts_;  // the most recently used last
   int logPixelsY_ = 0;
 
   // --- display changes (display_win32.cpp) ---
