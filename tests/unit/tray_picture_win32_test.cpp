@@ -50,10 +50,12 @@ Pixels ReadBitmap(HBITMAP bitmap) {
   return p;
 }
 
-Pixels ReadIcon(IconHandle icon) {
+// The icon's colour picture, and its mask (black where the picture is opaque).
+Pixels ReadIcon(IconHandle icon, Pixels* mask = nullptr) {
   ICONINFO info{};
   if (!GetIconInfo(reinterpret_cast<HICON>(icon), &info)) return {};
   Pixels p = ReadBitmap(info.hbmColor);
+  if (mask) *mask = ReadBitmap(info.hbmMask);
   DeleteObject(info.hbmColor);
   DeleteObject(info.hbmMask);
   return p;
@@ -123,9 +125,12 @@ TEST_F(TrayPictureWin32Test, PictureHasTheSmallIconSizeAndDigitsDrawnAtIt) {
     EXPECT_EQ(size, std::atoi(expected));
   }
 
-  const Pixels picture = Shown();
+  Pixels mask;
+  const Pixels picture = ReadIcon(form->TrayIcon->Icon().Handle(), &mask);
   ASSERT_EQ(picture.width, size);
   ASSERT_EQ(picture.height, size);
+  ASSERT_EQ(mask.width, size);
+  EXPECT_EQ(InkOf(mask, 0).count, size * size) << "parts of the picture are see-through";
   const Ink digits = InkOf(picture, kWhite);
   ASSERT_GT(digits.count, 0) << "nothing drawn";
   // "35" in the 10-point bold font, 13 pixels at 16 × 16: digits of at least half the picture's
