@@ -18,9 +18,9 @@ using TrayHandle = uintptr_t;    // 0 = none
 struct FontSpec {
   std::string name;
   int size = 8;  // points, at the screen's logical resolution
-  int height = 0;  // pixels (the characters' height); when set it decides the size, not `size`
   bool bold = false;
   int32_t color = 0;
+  int height = 0;  // pixels (the characters' height); when set it decides the size, not `size`
 };
 
 // Mouse events on the notification-area icon, as the shell reports them.

@@ -10,9 +10,9 @@
 struct TFont {
   std::string Name = "MS Sans Serif";
   int Size = 8;  // points
-  int Height = 0;  // pixels (the characters' height); when set it decides the size, not Size
   bool Bold = false;
   TColor Color = clBlack;
+  int Height = 0;  // pixels (the characters' height); when set it decides the size, not Size
 };
 
 enum class TBrushStyle { Solid, Clear };

@@ -149,7 +149,7 @@ TEST_F(TrayPictureWin32Test, FigureInGigabytesIsDrawnWholeInsideThePicture) {
 
     // The same text in the same font on a picture with room all round.
     const TrayGeometry geometry(size);
-    FontSpec font{"MS Sans Serif", 9, 0, false, static_cast<int32_t>(0x00FFFFFF)};
+    FontSpec font{"MS Sans Serif", 9, false, static_cast<int32_t>(0x00FFFFFF), 0};
     const TrayText text = geometry.Figure(static_cast<int32_t>(mb), 0, 0,
                                           [&](const std::string& t, int height, bool bold) {
                                             FontSpec f = font;
