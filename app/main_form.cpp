@@ -4,7 +4,9 @@
 
 #include "app/megabytes.h"
 #include "app/settings_file.h"
+#include "app/tray_geometry.h"
 #include "framework/conversions.h"
+#include "framework/dpi.h"
 #include "framework/ini_file.h"
 #include "framework/platform.h"
 #include "optimiser/max_mem.h"
@@ -129,6 +131,7 @@ void TMainForm::FormCreate(TObject*) {
   FTrayUpdate = true;
   FDefragPending = false;
   if (!CreateTrayBitmaps()) return;
+  Application->OnDisplayChange = [this](TObject* s) { DisplayChanged(s); };
 
   {
     TIniFile ini(SettingsFilePath());
@@ -198,16 +201,19 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
 bool TMainForm::CreateTrayBitmaps() {
   TrayIcon->Icon().SetHandle(ApplicationIconCopy());
   try {
-    FTrayBitmap = std::make_unique<TBitmap>(16, 16);
+    const TrayGeometry geometry(SmallIconSize());  // 16 × 16 at 96 DPI
+    const int size = geometry.PictureSize();
+    FTrayBitmap = std::make_unique<TBitmap>(size, size);
     TCanvas& canvas = FTrayBitmap->Canvas();
     canvas.Brush.SetStyle(TBrushStyle::Clear);
     canvas.Font.Size = 10;
+    canvas.Font.Height = geometry.FigureFontHeight();
     canvas.Font.Bold = true;
     canvas.Font.Name = "MS Sans Serif";
 
-    FMaskBitmap = std::make_unique<TBitmap>(16, 16);
+    FMaskBitmap = std::make_unique<TBitmap>(size, size);
     FMaskBitmap->Canvas().Brush.SetColor(clBlack);
-    FMaskBitmap->Canvas().FillRect(0, 0, 16, 16);
+    FMaskBitmap->Canvas().FillRect(0, 0, size, size);
 
     FIconInfo = TIconInfo{true, 0, 0, FMaskBitmap->Handle(), FTrayBitmap->Handle()};
     return true;
@@ -270,6 +276,7 @@ bool TMainForm::WndProc(TMessage& message) {
 }
 
 void TMainForm::FormDestroy(TObject*) {
+  Application->OnDisplayChange = nullptr;
   delete TrayIcon;  // its icon leaves the notification area
   TrayIcon = nullptr;
   FTrayBitmap.reset();

@@ -75,6 +75,8 @@ class TMainForm : public TForm {
   void LockTimerTimer(TObject* sender);
   void MDefragClick(TObject* sender);
   void BannerDone(TObject* sender);
+  // The display's resolution or metrics changed: the tray picture follows the small-icon size.
+  void DisplayChanged(TObject* sender);
 
   // One frame of a banner (run on the user-interface thread for TrayThread).
   void DrawBannerFrame(const std::string& text, int left);

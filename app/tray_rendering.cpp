@@ -1,10 +1,35 @@
-// The tray picture: a number drawn into the 16 × 16 bitmap, a banner frame, or the
-// application icon.
+// The tray picture: a number drawn into the bitmap (16 × 16 at 96 DPI, the shell's small-icon
+// size at others), a banner frame, or the application icon.
 #include "app/main_form.h"
+#include "app/tray_geometry.h"
 #include "app/tray_thread.h"
 #include "framework/conversions.h"
 #include "framework/platform.h"
 #include "probe/system_probe.h"
+
+namespace {
+// Draws a placed text; the canvas keeps the 10-point bold figure font between texts.
+void DrawTrayText(TCanvas& canvas, const TrayGeometry& geometry, const TrayText& text) {
+  canvas.Font.Size = text.points;
+  canvas.Font.Height = text.height;
+  canvas.Font.Bold = text.bold;
+  canvas.TextOut(text.x, text.y, text.text);
+  canvas.Font.Size = 10;
+  canvas.Font.Height = geometry.FigureFontHeight();
+  canvas.Font.Bold = true;
+}
+
+TrayTextWidth WidthOn(TCanvas& canvas) {
+  return [&canvas](const std::string& text, int height, bool bold) {
+    const TFont kept = canvas.Font;
+    canvas.Font.Height = height;
+    canvas.Font.Bold = bold;
+    const int width = canvas.TextWidth(text);
+    canvas.Font = kept;
+    return width;
+  };
+}
+}  // namespace
 
 void TMainForm::DrawTrayNumber(int32_t number) {
   if (number == TrayIcon->Tag()) return;
@@ -15,19 +40,9 @@ void TMainForm::DrawTrayNumber(int32_t number) {
     return;
   }
   TCanvas& canvas = FTrayBitmap->Canvas();
-  canvas.FillRect(0, 0, 16, 16);
-  const std::string text = IntToStr(number);
-  if (number >= 100) {
-    canvas.Font.Size = 9;
-    canvas.Font.Bold = false;
-    canvas.TextOut(FPosX - 1, FPosY + 2, text);
-    canvas.Font.Size = 10;
-    canvas.Font.Bold = true;
-  } else if (number >= 10) {
-    canvas.TextOut(1 + FPosX, 1 + FPosY, text);
-  } else {
-    canvas.TextOut(4 + FPosX, 1 + FPosY, text);
-  }
+  const TrayGeometry geometry(FTrayBitmap->Width());
+  canvas.FillRect(0, 0, geometry.PictureSize(), geometry.PictureSize());
+  DrawTrayText(canvas, geometry, geometry.Figure(number, FPosX, FPosY, WidthOn(canvas)));
   TrayIcon->Icon().SetHandle(IconFromBitmaps(FIconInfo.hbmMask, FIconInfo.hbmColor));
   TrayIcon->RefreshIcon();
   TrayIcon->SetTag(number);
@@ -36,8 +51,9 @@ void TMainForm::DrawTrayNumber(int32_t number) {
 void TMainForm::DrawBannerFrame(const std::string& text, int left) {
   if (!FTrayBitmap || !TrayIcon) return;
   TCanvas& canvas = FTrayBitmap->Canvas();
-  canvas.FillRect(0, 0, 16, 16);
-  canvas.TextOut(left, 1, text);
+  const TrayGeometry geometry(FTrayBitmap->Width());
+  canvas.FillRect(0, 0, geometry.PictureSize(), geometry.PictureSize());
+  DrawTrayText(canvas, geometry, geometry.Banner(text, left));
   TrayIcon->Icon().SetHandle(IconFromBitmaps(FIconInfo.hbmMask, FIconInfo.hbmColor));
   TrayIcon->RefreshIcon();
 }

@@ -13,9 +13,15 @@ TApplication* Application = nullptr;
 TApplication::TApplication(std::unique_ptr<Backend> backend)
     : TComponent(nullptr), backend_(std::move(backend)) {
   Application = this;
+  backend_->SetDisplayChangeHandler([this] {
+    Guarded([this] {
+      if (OnDisplayChange) OnDisplayChange(this);
+    });
+  });
 }
 
 TApplication::~TApplication() {
+  backend_->SetDisplayChangeHandler(nullptr);
   ShutdownThreads();
   // Forms and other owned components go while the backend still exists.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);

@@ -71,6 +71,10 @@ class TApplication : public TComponent {
   // Threads registered now.
   size_t ThreadCount() const;
 
+  // The resolution, the display or the system metrics may have changed (a new DPI, a new
+  // small-icon size): whoever draws at those sizes reads them again. Errors go to the display.
+  TNotifyEvent OnDisplayChange;
+
  private:
   struct SyncCall {
     std::function<void()> fn;

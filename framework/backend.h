@@ -20,6 +20,7 @@ struct FontSpec {
   int size = 8;  // points, at the screen's logical resolution
   bool bold = false;
   int32_t color = 0;
+  int height = 0;  // pixels (the characters' height); when set it decides the size, not `size`
 };
 
 // Mouse events on the notification-area icon, as the shell reports them.
@@ -125,4 +126,14 @@ class Backend {
   // The screen's logical resolution in dots per inch (96 at 100 %); windows lay themselves out
   // at 96 and scale by this.
   virtual int ScreenDpi() = 0;
+
+  // --- display resolution and the tray picture's size ---
+  // The shell's small-icon size in pixels: what a notification-area picture is shown at
+  // (16 at 96 DPI, 20 at 120, 24 at 144, 32 at 192).
+  virtual int SmallIconSize() = 0;
+  // The width in pixels that DrawText would cover with this text in this font.
+  virtual int TextWidth(const std::string& text, const FontSpec& font) = 0;
+  // Called on the user-interface thread when the resolution, the display or the system metrics
+  // may have changed (the small-icon size among them); the receiver reads what it needs again.
+  virtual void SetDisplayChangeHandler(std::function<void()> handler) = 0;
 };

@@ -13,3 +13,6 @@ constexpr int ScaleForDpi(int value96, int dpi) {
 
 // value96 at the screen's resolution.
 inline int ScaleToScreen(int value96) { return ScaleForDpi(value96, ScreenDpi()); }
+
+// The size in pixels at which the shell shows a notification-area picture (16 at 96 DPI).
+int SmallIconSize();

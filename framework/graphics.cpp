@@ -21,10 +21,17 @@ TBitmap::TBitmap(int width, int height)
 
 TBitmap::~TBitmap() { Application->Platform().DestroyBitmap(handle_); }
 
+static FontSpec FaceOf(const TFont& font) {
+  return FontSpec{font.Name, font.Size, font.Bold, font.Color, font.Height};
+}
+
 void TCanvas::TextOut(int x, int y, const std::string& text) {
-  FontSpec face{Font.Name, Font.Size, Font.Bold, Font.Color};
-  Application->Platform().DrawText(target_, x, y, text, face, Brush.Style() == TBrushStyle::Solid,
-                                   Brush.Color());
+  Application->Platform().DrawText(target_, x, y, text, FaceOf(Font),
+                                   Brush.Style() == TBrushStyle::Solid, Brush.Color());
+}
+
+int TCanvas::TextWidth(const std::string& text) {
+  return Application->Platform().TextWidth(text, FaceOf(Font));
 }
 
 TIcon::~TIcon() { SetHandle(0); }

@@ -12,6 +12,7 @@ struct TFont {
   int Size = 8;  // points
   bool Bold = false;
   TColor Color = clBlack;
+  int Height = 0;  // pixels (the characters' height); when set it decides the size, not Size
 };
 
 enum class TBrushStyle { Solid, Clear };
@@ -42,6 +43,8 @@ class TCanvas {
   // Draws text with its top-left corner at (x, y) in the font; on the brush colour unless the
   // brush is clear.
   void TextOut(int x, int y, const std::string& text);
+  // The width in pixels that TextOut would cover with this text in the font.
+  int TextWidth(const std::string& text);
 
  private:
   BitmapHandle target_;

@@ -142,6 +142,18 @@ class HeadlessBackend : public Backend {
   std::string ExecutablePath() override { return exePath_; }
   int ScreenDpi() override { return dpi_; }
 
+  // --- display resolution and the tray picture's size (headless_display.cpp) ---
+  // The small-icon size the shell asks for (default 16).
+  void SetSmallIconSize(int size) { smallIcon_ = size; }
+  // The user changes the display scale: a new resolution and small-icon size, and the change
+  // notification delivered at once, as the system sends it.
+  void ChangeDisplay(int dpi, int smallIconSize);
+  int SmallIconSize() override { return smallIcon_; }
+  // No fonts here: every character is taken to be half as wide as the font is high, rounded up
+  // (a font given in points is (points × DPI / 72) high).
+  int TextWidth(const std::string& text, const FontSpec& font) override;
+  void SetDisplayChangeHandler(std::function<void()> handler) override { displayChanged_ = std::move(handler); }
+
  private:
   struct Timer {
     uint32_t interval;
@@ -168,4 +180,6 @@ class HeadlessBackend : public Backend {
   std::string exePath_ = "Velmora.exe";
   int dpi_ = 96;
   bool failTimers_ = false;
+  int smallIcon_ = 16;
+  std::function<void()> displayChanged_;
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that both Velmora.exe builds are what we ship: the right PE format, statically linked
-# (only system DLLs imported) and carrying the icon, version and manifest resources.
+# (only system DLLs imported) and carrying the icon, version and manifest resources, the manifest
+# declaring per-monitor DPI awareness.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -38,6 +39,11 @@ check() {
   fi
   if ! grep -qF "name=\"Velmora\" version=\"$manifest_version\"" <<<"$narrow"; then
     echo "FAIL $exe: the manifest's version is not $manifest_version"; status=1; return
+  fi
+  # Without it Windows stretches the tray picture and the windows on high-DPI screens.
+  if ! grep -q '<dpiAware[^>]*>true/pm</dpiAware>' <<<"$narrow" ||
+     ! grep -q '<dpiAwareness[^>]*>PerMonitorV2, *PerMonitor</dpiAwareness>' <<<"$narrow"; then
+    echo "FAIL $exe does not declare per-monitor DPI awareness"; status=1; return
   fi
   echo "ok $exe: $format, imports $imports"
 }

@@ -102,8 +102,10 @@ LRESULT CALLBACK Win32Backend::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam,
       self->OnTrayMessage(wParam, static_cast<UINT>(lParam));
     } else if (msg == self->taskbarCreated_ && msg != 0) {
       self->ReAddTrayIcons();
+      self->NotifyDisplayChange();  // a new shell may show its icons at another size
     } else {
       handled = false;
+      if (IsDisplayChangeMessage(msg)) self->NotifyDisplayChange();
     }
   });
   return handled ? 0 : DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -278,17 +280,29 @@ COLORREF Win32Backend::ToRgb(int32_t color) {
 }
 
 HFONT Win32Backend::FontFor(const FontSpec& font) {
-  // The tray draws in two fonts over and over: keep each one made, for the program's life.
-  std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + (font.bold ? L"b" : L"");
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second.Get();
+  // The tray draws in the same few fonts over and over (the figure font, the three-digit font
+  // and the one a figure in gigabytes fits): keep the three used last, so that sizes tried
+  // while fitting a text, or left behind by a change of resolution, do not pile up.
+  constexpr size_t kKeptFonts = 3;
+  std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + L"|" +
+                     std::to_wstring(font.height) + (font.bold ? L"b" : L"");
+  for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+    if (it->first != key) continue;
+    std::pair<std::wstring, GdiFont> used = std::move(*it);
+    fonts_.erase(it);
+    fonts_.push_back(std::move(used));
+    return fonts_.back().second.Get();
+  }
   if (!logPixelsY_) logPixelsY_ = ScreenDpi();
-  GdiFont hfont(CreateFontW(-MulDiv(font.size, logPixelsY_, 72), 0, 0, 0,
+  const int height = font.height > 0 ? font.height : MulDiv(font.size, logPixelsY_, 72);
+  GdiFont hfont(CreateFontW(-height, 0, 0, 0,
                             font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str()));
   if (!hfont) return nullptr;
-  return fonts_.emplace(key, std::move(hfont)).first->second.Get();
+  if (fonts_.size() == kKeptFonts) fonts_.erase(fonts_.begin());  // no DC holds it between calls
+  fonts_.emplace_back(std::move(key), std::move(hfont));
+  return fonts_.back().second.Get();
 }
 
 void Win32Backend::DrawText(BitmapHandle bitmap, int x, int y, const std::string& text,

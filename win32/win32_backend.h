@@ -7,6 +7,8 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "framework/backend.h"
@@ -65,6 +67,11 @@ class Win32Backend : public Backend {
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);
 
+  // --- display resolution and the tray picture's size (display_win32.cpp) ---
+  int SmallIconSize() override;
+  int TextWidth(const std::string& text, const FontSpec& font) override;
+  void SetDisplayChangeHandler(std::function<void()> handler) override;
+
  private:
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -92,6 +99,11 @@ class Win32Backend : public Backend {
   UINT taskbarCreated_ = 0;
   UINT_PTR nextTrayId_ = 1;
   std::map<UINT_PTR, TrayEntry> trays_;
-  std::map<std::wstring, GdiFont> fonts_;
+  std::vector<std::pair<std::wstring, GdiFont>> fonts_;  // the most recently used last
   int logPixelsY_ = 0;
+
+  // --- display changes (display_win32.cpp) ---
+  static bool IsDisplayChangeMessage(UINT msg);
+  void NotifyDisplayChange();
+  std::function<void()> displayChanged_;
 };

@@ -120,3 +120,42 @@ def colour_counts(png, box):
         except ValueError:
             continue
     return counts
+
+
+# --- screen resolution and the pixels of one colour (the tray picture at high DPI) ---
+TESTS_EXE = os.path.join(ROOT, "build", "windows-x64", "velmora-tests.exe")
+
+
+def set_log_pixels(dpi):
+    """Sets the prefix's screen resolution (HKCU\\Control Panel\\Desktop LogPixels). Wine reads
+    it when its server starts, so every Wine process is ended before and after."""
+    kill_all()
+    subprocess.run([WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                    "REG_DWORD", "/d", str(dpi), "/f"], env=wine_env(),
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+    kill_all()
+
+
+def colour_box(png, box, colour):
+    """Where the pixels of one colour lie in box = (x, y, width, height) of a screenshot:
+    (left, top, width, height) relative to the box, and their count; None when there are none."""
+    x, y, w, h = box
+    out = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                          "+repage", "txt:-"], capture_output=True, text=True)
+    xs, ys = [], []
+    for line in out.stdout.splitlines():
+        # "12,3: (255,0,0)  #FF0000  red"
+        where, _, rest = line.partition(":")
+        if "," not in where or "(" not in rest:
+            continue
+        rgb = rest.split("(")[1].split(")")[0].split(",")
+        try:
+            if tuple(int(float(c)) for c in rgb[:3]) == colour:
+                px, py = (int(v) for v in where.split(","))
+                xs.append(px)
+                ys.append(py)
+        except ValueError:
+            continue
+    if not xs:
+        return None
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1), len(xs)

@@ -4,6 +4,7 @@
 Needs DISPLAY (an X server, Xvfb in CI) and WINEPREFIX (a prepared prefix). Prints one line per
 test and a closing 'e2e: N passed, N failed' line; exits non-zero on any failure."""
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -149,6 +150,45 @@ def unicode_settings_file_with_stray_line_ends_is_read_and_stays_unicode():
     check(harness.wait_for(lambda: os.stat(v.ini).st_ino != before, 20), "figure not stored")
     # The figure is written back in place: same encoding, same line ends, nothing appended.
     check(v.settings() == original, "settings file holds %r" % v.settings())
+
+
+WHITE = (255, 255, 255)
+
+
+@test
+def tray_picture_is_drawn_at_24_pixels_at_144_dpi():
+    harness.set_log_pixels(144)
+    try:
+        # The picture the program makes, read back from its icon: 24 x 24 with the digits drawn
+        # at that size, and figures in gigabytes whole.
+        env = dict(harness.wine_env(), VELMORA_EXPECT_SMALL_ICON="24")
+        unit = subprocess.run([harness.WINE, harness.TESTS_EXE, "--gtest_brief=1",
+                               "--gtest_filter=TrayPictureWin32Test.*"], env=env,
+                              capture_output=True, text=True, timeout=180)
+        check(unit.returncode == 0, "tray picture at 144 DPI:\n" + unit.stdout[-2000:])
+
+        # As the user sees it: a 24 x 24 red square in the tray with white digits of that size.
+        v = Velmora(WORK, "tray-144dpi")
+        v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\nFontColor=clWhite\n")
+        v.start(desktop="velmora-e2e")
+        box = (harness.DESKTOP_SIZE[0] - 120, harness.DESKTOP_SIZE[1] - 60, 120, 60)
+        shot = os.path.join(SHOTS, "tray-144dpi.png")
+        os.makedirs(SHOTS, exist_ok=True)
+
+        def red_square():
+            harness.screenshot(shot)
+            found = harness.colour_box(shot, box, RED)
+            return found if found and found[1] >= 200 else None
+        red = harness.wait_for(red_square, 20, step=1)
+        check(red, "no red tray picture at 144 DPI")
+        (left, top, width, height), _ = red
+        check((width, height) == (24, 24), "the tray picture is %d x %d" % (width, height))
+        digits = harness.colour_box(shot, (box[0] + left, box[1] + top, 24, 24), WHITE)
+        check(digits, "no digits in the tray picture")
+        check(digits[0][3] >= 12, "digits %d pixels high in a 24-pixel picture" % digits[0][3])
+        harness.end_session(desktop="velmora-e2e")
+    finally:
+        harness.set_log_pixels(96)
 
 
 def main():

@@ -327,7 +327,10 @@ TEST_F(TrayRenderingTest, NumberIsPlacedAndSizedByItsDigits) {
       {9, "9", 7, -1, 10, true},      {0, "0", 7, -1, 10, true},
       {10, "10", 4, -1, 10, true},    {100, "100", 2, 0, 9, false},
       {99, "99", 4, -1, 10, true},    // the font is back to 10 points bold after a 100
-      {999, "999", 2, 0, 9, false},   {1234, "1234", 2, 0, 9, false},
+      {999, "999", 2, 0, 9, false},
+      // Four digits would be cut into a wrong number: gigabytes in a font that fits (here the
+      // headless backend's widths), centred and moved by PosX, its foot where 100's is.
+      {1234, "1.2G", 3, 4, 9, false},
       {5, "5", 7, -1, 10, true},
   };
   for (const auto& c : cases) {
