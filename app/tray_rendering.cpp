@@ -43,9 +43,12 @@ void TMainForm::DrawBannerFrame(const std::string& text, int left) {
   TrayIcon->RefreshIcon();
 }
 
-void TMainForm::StartBanner(const std::string& text) {
+void TMainForm::StartBanner(const std::string& text, std::shared_ptr<std::atomic<bool>> ended) {
   auto* banner = new TrayThread(text);
-  banner->OnTerminate = [this](TObject* s) { BannerDone(s); };
+  banner->OnTerminate = [this, ended](TObject* s) {
+    if (ended) *ended = true;  // first: an error in BannerDone must not keep a waiter waiting
+    BannerDone(s);
+  };
 }
 
 void TMainForm::BannerDone(TObject*) {

@@ -1,5 +1,7 @@
 #include "framework/application.h"
 
+#include <chrono>
+
 #include "framework/exceptions.h"
 #include "framework/form.h"
 #include "framework/thread.h"
@@ -68,6 +70,7 @@ void TApplication::Synchronize(const std::function<void()>& fn) {
     if (shuttingDown_) return;
     syncQueue_.push_back(&call);
   }
+  changed_.notify_all();  // a user-interface thread waiting for calls (ServeSynchronizeUntil)
   backend_->WakeUp();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return call.done; });
@@ -95,6 +98,15 @@ bool TApplication::CheckSynchronize() {
     }
     changed_.notify_all();
     ranAny = true;
+  }
+}
+
+void TApplication::ServeSynchronizeUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    if (CheckSynchronize()) continue;
+    std::unique_lock lock(mutex_);
+    // Bounded, so that a done() that turns true without a call is seen too.
+    changed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return !syncQueue_.empty(); });
   }
 }
 

@@ -52,7 +52,10 @@ bool HeadlessBackend::ServePending(const std::function<void()>& serveSynchronize
       }
     }
     if (woken && serveSynchronize) serveSynchronize();
-    if (!message) return any || woken;
+    if (!message) {
+      PaintPending();  // as the system does once the queue is empty
+      return any || woken;
+    }
     any = true;
     message();
   }
@@ -113,7 +116,10 @@ intptr_t HeadlessBackend::Send(WindowHandle window, uint32_t msg, uintptr_t wPar
 }
 
 void HeadlessBackend::ShowWindow(WindowHandle window, bool visible) {
-  if (auto it = windows_.find(window); it != windows_.end()) it->second.visible = visible;
+  if (auto it = windows_.find(window); it != windows_.end()) {
+    it->second.visible = visible;
+    if (visible) it->second.needsPaint = true;
+  }
 }
 
 void HeadlessBackend::SetBounds(WindowHandle window, int left, int top, int width, int height) {
