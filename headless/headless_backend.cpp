@@ -100,7 +100,11 @@ WindowHandle HeadlessBackend::CreateFormWindow(WindowSink* sink, const WindowPar
   return handle;
 }
 
-void HeadlessBackend::DestroyWindow(WindowHandle window) { windows_.erase(window); }
+void HeadlessBackend::DestroyWindow(WindowHandle window) {
+  windows_.erase(window);
+  // The system drops the hotkeys registered for a window with it.
+  std::erase_if(hotKeys_, [window](const HotKeyRecord& r) { return r.window == window; });
+}
 
 const HeadlessBackend::WindowRecord* HeadlessBackend::Window(WindowHandle window) const {
   auto it = windows_.find(window);

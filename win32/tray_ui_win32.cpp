@@ -104,7 +104,7 @@ ScreenPoint Win32Backend::MeasureText(const std::string& text, const FontSpec& f
   HGDIOBJ old = SelectObject(screen.Get(), hfont);
   RECT r{0, 0, 0, 0};
   const std::wstring wide = Widen(text);
-  DrawTextW(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &r,
+  ::DrawTextW(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &r,
             DT_CALCRECT | DT_NOPREFIX | DT_LEFT);
   SelectObject(screen.Get(), old);
   return {r.right - r.left, r.bottom - r.top};
@@ -123,7 +123,7 @@ void Win32Backend::PaintWindow(WindowHandle window, const std::vector<WindowText
     SetTextColor(dc, ToRgb(t.font.color));
     RECT r{t.left, t.top, t.right, t.bottom};
     const std::wstring wide = Widen(t.text);
-    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r,
+    ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r,
               DT_NOPREFIX | DT_NOCLIP | (t.rightAligned ? DT_RIGHT : DT_LEFT));
     SelectObject(dc, old);
   }
