@@ -44,9 +44,12 @@ start_xvfb || exit 1
 trap 'wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null' EXIT
 ensure_wine_prefix
 step "unit tests (Windows x64, Wine)" wine64 build/windows-x64/velmora-tests.exe --gtest_brief=1 \
-  --gtest_filter=-TrayHandlesWin32Test.*
+  --gtest_filter=-TrayHandlesWin32Test.*:InteractiveHandlesWin32Test.*
 step "tray handle budget (Windows x64, Wine)" wine64 build/windows-x64/velmora-tests.exe \
   --gtest_brief=1 --gtest_filter=TrayHandlesWin32Test.*
+step "menu and pop-up handle budget (Windows x64, Wine desktop)" wine64 explorer \
+  /desktop=velmora-handles,1024x768 build/windows-x64/velmora-tests.exe --gtest_brief=1 \
+  --gtest_filter=InteractiveHandlesWin32Test.*
 step "end-to-end (Wine)" python3 tests/e2e/run_e2e.py
 
 echo

@@ -1,5 +1,7 @@
 // Popup menus, hotkeys, the pointer and window painting on the real API.
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
@@ -97,17 +99,42 @@ ScreenPoint Win32Backend::ScreenSize() {
 
 uint32_t Win32Backend::DoubleClickTime() { return GetDoubleClickTime(); }
 
+namespace {
+// The lines of a text, split at CR LF or LF.
+std::vector<std::wstring> Lines(const std::string& text) {
+  std::vector<std::wstring> lines(1);
+  for (wchar_t c : Widen(text)) {
+    if (c == L'\r') continue;
+    if (c == L'\n') lines.emplace_back();
+    else lines.back() += c;
+  }
+  return lines;
+}
+
+int LineWidth(HDC dc, const std::wstring& line) {
+  SIZE size{};
+  GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+  return size.cx;
+}
+
+int LineHeight(HDC dc) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  return tm.tmHeight;
+}
+}  // namespace
+
 ScreenPoint Win32Backend::MeasureText(const std::string& text, const FontSpec& font) {
   ScreenDc screen;
   HFONT hfont = FontFor(font);
   if (!screen.Get() || !hfont) return {0, 0};
   HGDIOBJ old = SelectObject(screen.Get(), hfont);
-  RECT r{0, 0, 0, 0};
-  const std::wstring wide = Widen(text);
-  ::DrawTextW(screen.Get(), wide.c_str(), static_cast<int>(wide.size()), &r,
-            DT_CALCRECT | DT_NOPREFIX | DT_LEFT);
+  const std::vector<std::wstring> lines = Lines(text);
+  int width = 0;
+  for (const std::wstring& line : lines) width = std::max(width, LineWidth(screen.Get(), line));
+  const int height = LineHeight(screen.Get()) * static_cast<int>(lines.size());
   SelectObject(screen.Get(), old);
-  return {r.right - r.left, r.bottom - r.top};
+  return {width, height};
 }
 
 void Win32Backend::PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) {
@@ -121,10 +148,13 @@ void Win32Backend::PaintWindow(WindowHandle window, const std::vector<WindowText
     if (!hfont) continue;
     HGDIOBJ old = SelectObject(dc, hfont);
     SetTextColor(dc, ToRgb(t.font.color));
-    RECT r{t.left, t.top, t.right, t.bottom};
-    const std::wstring wide = Widen(t.text);
-    ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r,
-              DT_NOPREFIX | DT_NOCLIP | (t.rightAligned ? DT_RIGHT : DT_LEFT));
+    const int lineHeight = LineHeight(dc);
+    int y = t.top;
+    for (const std::wstring& line : Lines(t.text)) {
+      const int x = t.rightAligned ? t.right - LineWidth(dc, line) : t.left;
+      TextOutW(dc, x, y, line.c_str(), static_cast<int>(line.size()));
+      y += lineHeight;
+    }
     SelectObject(dc, old);
   }
   EndPaint(hwnd, &ps);
