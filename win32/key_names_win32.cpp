@@ -6,6 +6,10 @@
 #include "win32/utf.h"
 
 std::string LayoutKeyName(uint8_t vk) {
+  // The keypad's operators are named "Num *" and so on, longer than one character: they have
+  // none. Some layouts (Wine's) name the keypad's "/" like the main row's, which would read the
+  // main-row key back as the keypad's.
+  if (vk >= 0x6A && vk <= 0x6F) return {};
   // The scan code with its extended prefix, so that the keypad's "/" is not named as the
   // main row's.
   const UINT scan = MapVirtualKeyW(vk, MAPVK_VK_TO_VSC_EX);
