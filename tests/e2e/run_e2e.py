@@ -215,20 +215,21 @@ def menu_amount_items_commit_and_touch_that_much_memory():
 @test
 def right_click_during_a_long_run_cancels_it():
     v = Velmora(WORK, "menu-cancel")
-    v.write_settings("[TrayIcon]\nTrayInfo=5\n[Defrag]\nValue=100000\n" + KEYS)
+    v.write_settings("[TrayIcon]\nTrayInfo=5\n[Defrag]\nValue=6000\n" + KEYS)
     v.start(desktop="velmora-e2e")
     tray_started(v, "menu-cancel-0")
+    at_start = harness.peak_resident_kb(v.exe)
     harness.keys("ctrl+alt+d")
     # The progress shows on the silver background; a right click then ends the run.
     check(harness.wait_for_colour(shot("menu-cancel-1"), harness.TRAY_BOX, SILVER, 100, 20)
           is not None, "the run did not start")
-    before = harness.peak_resident_kb(v.exe)
     harness.click(*harness.TRAY_ICON, button=3)
     check(harness.wait_for_colour(shot("menu-cancel-2"), harness.TRAY_BOX, SILVER, 100, 30,
                                   absent=True) is not None, "the run went on")
     check(harness.count_colour(shot("menu-cancel-3"), MENU_BOX, WHITE) < 5000,
           "a menu opened instead")
-    check(harness.peak_resident_kb(v.exe) - before < 40 * 1024 * 1024, "the run went to its end")
+    rose_mb = (harness.peak_resident_kb(v.exe) - at_start) // 1024
+    check(rose_mb < 3000, "the run went on to %d MB of 6000" % rose_mb)
 
 
 @test
