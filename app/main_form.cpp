@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/dialog_commands.h"
 #include "app/megabytes.h"
 #include "app/settings_file.h"
 #include "app/tray_geometry.h"
@@ -18,7 +19,7 @@ TMainForm* MainForm = nullptr;
 TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   SetName("MainForm");
   SetColor(static_cast<int32_t>(0x00FF8000));
-  SetBounds(0, 0, 80, 75);
+  SetBounds(0, 0, ScaleToScreen(80), ScaleToScreen(75));
 
   L_Meter = new TLabel(this);
   L_Meter->SetName("L_Meter");
@@ -37,6 +38,9 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   L_MeterValue->Caption = "100%";
   L_MeterValue->Font.Size = 9;
   L_MeterValue->Transparent = true;
+  auto mouseDown = [this](TObject* s, TMouseButton b, int x, int y) { FormMouseDown(s, b, x, y); };
+  L_Meter->OnMouseDown = mouseDown;
+  L_MeterValue->OnMouseDown = mouseDown;
 
   SystemProbe = new TSystemProbe(this, std::move(system.probe));
   SystemProbe->SetName("SystemProbe");
@@ -53,10 +57,18 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   TrayIcon->SetName("TrayIcon");
   TrayIcon->SetTag(kNoPicture);
   TrayIcon->OnMouseMove = [this](TObject* s, int x, int y) { TrayIconMouseMove(s, x, y); };
+  TrayIcon->OnClick = [this](TObject* s) { TrayIconClick(s); };
+  TrayIcon->OnDblClick = [this](TObject* s) { TrayIconDblClick(s); };
+  AttachTrayMouseDown();
 
   TrayMenu = new TPopupMenu(this);
   TrayMenu->SetName("TrayMenu");
   BuildTrayMenu();
+  TrayMenu->OnPopup = [this](TObject* s) { TrayMenuPopup(s); };
+
+  HookHotKey = new THookHotKey(this);
+  HookHotKey->SetName("HookHotKey");
+  HookHotKey->OnHotKey = [this](TObject* s, int32_t index) { HookHotKeyHotKey(s, index); };
 
   AutoTimer = new TTimer(this);
   AutoTimer->SetName("AutoTimer");
@@ -66,10 +78,15 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   Timer1 = new TTimer(this);
   Timer1->SetName("Timer1");
   Timer1->SetEnabled(false);
+  Timer1->SetOnTimer([this](TObject* s) { Timer1Timer(s); });
+
+  SettingsDialog = ShowSettingsDialog;
+  AboutDialog = ShowAboutDialog;
 
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
   OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+  OnMouseDown = mouseDown;
   if (!MainForm) MainForm = this;  // only once complete: a failed construction leaves none
 }
 
@@ -100,10 +117,10 @@ void TMainForm::BuildTrayMenu() {
   N1 = add(top, "N1", "-", nullptr);
   M_Defrag = add(top, "M_Defrag", "メモリの最適化", nullptr);
   N4 = add(top, "N4", "-", nullptr);
-  M_set = add(top, "M_set", "設定", nullptr);
+  M_set = add(top, "M_set", "設定", [this](TObject* s) { M_setClick(s); });
   M_Help = add(top, "M_Help", "ヘルプ", nullptr);
   M_Help->Visible = false;
-  M_About = add(top, "M_About", "バージョン情報", nullptr);
+  M_About = add(top, "M_About", "バージョン情報", [this](TObject* s) { M_AboutClick(s); });
   N6 = add(top, "N6", "-", nullptr);
   M_Exit = add(top, "M_Exit", "終了", [this](TObject* s) { M_ExitClick(s); });
 
@@ -148,7 +165,7 @@ void TMainForm::FormCreate(TObject*) {
   TrayChange(TrayMenu->Items().Items(FTrayInfo));
   TrayIcon->ShowBalloon("Velmora", SummaryText(CurrentFigures()), 1, 10);
   L_Meter->Caption = kMeterNamesText;
-  SetWidth(80);
+  SetWidth(ScaleToScreen(80));
   // Replaces the whole extended style: a tool window has no taskbar button.
   MakeApplicationToolWindow();
   MakeTopmost(Handle());
@@ -175,11 +192,7 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   M_SetValue->Caption = "設定値(" + IntToStr(value) + "MB)";
   SystemProbe->SetRefreshInterval(ini.ReadInteger("TrayIcon", "RefreshInterval", 2000));
 
-  // The three hotkeys are registered here (indexes 1, 2, 3) once the hotkey component exists;
-  // reading them already checks nothing, as shortcut text never fails.
-  TextToShortCut(ini.ReadString("HotKey", "HK_Defrag", ""));
-  TextToShortCut(ini.ReadString("HotKey", "HK_Window", ""));
-  TextToShortCut(ini.ReadString("HotKey", "HK_Switch", ""));
+  RegisterStartupHotKeys(ini);
 
   FAutoMemory = ini.ReadInteger("Defrag", "AutoMemory", -(totalMB / 8));
   const int32_t autoTime = ini.ReadInteger("Defrag", "AutoTime", -20);
@@ -239,11 +252,6 @@ void TMainForm::UpdateDefragMenu() {
   }
 }
 
-
-
-
-
-
 void TMainForm::RunCommandLine() {
   int32_t amount;
   if (!TryStrToInt(Application->ParamStr(1), amount)) return;
@@ -265,6 +273,11 @@ bool TMainForm::WndProc(TMessage& message) {
       message.Result = 1;
       Application->Terminate();
       return true;
+    case WM_ERASEBKGND_MSG:
+      return EraseMeterBackground(message);
+    case WM_MOVE_MSG:
+      MeterMoved();
+      return false;  // moved as usual; the repaint comes on top
     case WM_ENDSESSION_MSG:
       // The system may end the process as soon as this returns: store the figure now.
       if (message.WParam) StoreTrayInfo();

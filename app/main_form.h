@@ -2,11 +2,15 @@
 // The main form: the program's one long-lived window. It stays hidden (the pop-up meter is its
 // only face), owns the probe, the optimiser, the tray menu and the timers, reads the settings at
 // start and stores the chosen figure at exit.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "framework/form.h"
 #include "framework/graphics.h"
+#include "framework/hotkey.h"
+#include "framework/thread.h"
 #include "framework/label.h"
 #include "framework/menus.h"
 #include "framework/timer.h"
@@ -51,6 +55,7 @@ class TMainForm : public TForm {
   TMaxMem* MaxMem;
   TCoolTrayIcon* TrayIcon;
   TPopupMenu* TrayMenu;
+  THookHotKey* HookHotKey;
   TTimer* AutoTimer;
   TTimer* Timer1;
 
@@ -78,6 +83,22 @@ class TMainForm : public TForm {
   // The display's resolution or metrics changed: the tray picture follows the small-icon size.
   void DisplayChanged(TObject* sender);
 
+  // The tray menu and its commands.
+  void TrayMenuPopup(TObject* sender);
+  void TrayIconMouseDown(TObject* sender, TMouseButton button, int x, int y);
+  void M_setClick(TObject* sender);
+  void M_AboutClick(TObject* sender);
+  // Where the settings and About commands open their dialogs (tests put their own here).
+  std::function<void()> SettingsDialog;
+  std::function<void()> AboutDialog;
+
+  // Hotkeys, clicks on the tray icon and the pop-up meter window.
+  void HookHotKeyHotKey(TObject* sender, int32_t index);
+  void TrayIconClick(TObject* sender);
+  void TrayIconDblClick(TObject* sender);
+  void Timer1Timer(TObject* sender);
+  void FormMouseDown(TObject* sender, TMouseButton button, int x, int y);
+
   // One frame of a banner (run on the user-interface thread for TrayThread).
   void DrawBannerFrame(const std::string& text, int left);
   // The figures of the latest refresh.
@@ -95,6 +116,7 @@ class TMainForm : public TForm {
   int32_t PosX() const { return FPosX; }
   int32_t PosY() const { return FPosY; }
   bool Defragging() const { return FDefragging; }
+  bool DblClicked() const { return FDblClicked; }
   TBitmap* TrayBitmap() const { return FTrayBitmap.get(); }
   TBitmap* MaskBitmap() const { return FMaskBitmap.get(); }
   const TIconInfo& IconInfo() const { return FIconInfo; }
@@ -112,7 +134,15 @@ class TMainForm : public TForm {
   void StoreTrayInfo();
   void DrawTrayNumber(int32_t number);
   void RunAutoDefrag();
-  void StartBanner(const std::string& text);
+  // Starts a banner; returns its end signal, which outlives the self-freeing thread, so that a
+  // waiter can hold it.
+  std::shared_ptr<const TThreadEnd> StartBanner(const std::string& text);
+  void RegisterStartupHotKeys(class TIniFile& ini);
+  void AttachTrayMouseDown();
+  // The pop-up meter window: placed at the pointer before it shows; its background.
+  void PlaceMeterAtPointer();
+  bool EraseMeterBackground(TMessage& message);
+  void MeterMoved();
   int32_t FreeMB() const;
 
   // Private state, in declared order.

@@ -58,8 +58,8 @@ void TMainForm::DrawBannerFrame(const std::string& text, int left) {
   TrayIcon->RefreshIcon();
 }
 
-void TMainForm::StartBanner(const std::string& text) {
-  TrayThread::Play(text, [this](TObject* s) { BannerDone(s); });
+std::shared_ptr<const TThreadEnd> TMainForm::StartBanner(const std::string& text) {
+  return TrayThread::Play(text, [this](TObject* s) { BannerDone(s); });
 }
 
 void TMainForm::BannerDone(TObject*) {

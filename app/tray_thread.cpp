@@ -15,11 +15,16 @@ std::shared_ptr<const TThreadEnd> TrayThread::Play(const std::string& text, TNot
   return end;
 }
 
+int TrayThread::FrameCount(const std::string& text) {
+  // From x = 16 down to -10 × the text's length in ANSI bytes, one pixel a frame.
+  return 16 + 10 * static_cast<int>(AnsiByteLength(text)) + 1;
+}
+
 void TrayThread::Execute() {
-  const int last = -10 * static_cast<int>(AnsiByteLength(FText));
-  for (int x = 16; x >= last; --x) {
+  const int frames = FrameCount(FText);
+  for (int frame = 0; frame < frames; ++frame) {
     if (Terminated()) return;
-    FLeft = x;
+    FLeft = 16 - frame;
     Synchronize([this] { DrawFrame(); });
     SleepThread(30);
   }

@@ -17,6 +17,9 @@ class TrayThread final : public TThread {
   // system cannot start the thread.
   static std::shared_ptr<const TThreadEnd> Play(const std::string& text, TNotifyEvent onTerminate);
 
+  // Frames a banner of this text plays.
+  static int FrameCount(const std::string& text);
+
  protected:
   void Execute() override;
 

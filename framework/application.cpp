@@ -110,6 +110,7 @@ void TApplication::Synchronize(const std::function<void()>& fn) {
     if (shuttingDown_) return;
     syncQueue_.push_back(&call);
   }
+  changed_.notify_all();  // a user-interface thread waiting for calls (ServeSynchronizeUntil)
   backend_->WakeUp();
   std::unique_lock lock(mutex_);
   // A wake-up the system dropped (a full message queue) is sent again rather than waited for
@@ -143,6 +144,15 @@ bool TApplication::CheckSynchronize() {
     }
     changed_.notify_all();
     ranAny = true;
+  }
+}
+
+void TApplication::ServeSynchronizeUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    if (CheckSynchronize()) continue;
+    std::unique_lock lock(mutex_);
+    // Bounded, so that a done() that turns true without a call is seen too.
+    changed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return !syncQueue_.empty(); });
   }
 }
 

@@ -60,6 +60,9 @@ class TApplication : public TComponent {
   void Synchronize(const std::function<void()>& fn);
   // User-interface thread: runs every waiting synchronised call. Returns true if any ran.
   bool CheckSynchronize();
+  // User-interface thread: serves synchronised calls, and nothing else, until done() is true
+  // (asked after every call served). Messages, timers and input wait meanwhile.
+  void ServeSynchronizeUntil(const std::function<bool()>& done);
 
   // Live threads are registered so that the program can end them before its forms go.
   void RegisterThread(TThread* thread);

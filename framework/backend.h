@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/messages.h"
 
@@ -50,6 +51,30 @@ struct WindowParams {
 
 // The shortest timer period the system keeps (shorter ones are raised to it).
 constexpr uint32_t kShortestTimerMs = 10;
+
+// A point in screen coordinates, or a size.
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+
+// One entry of a popup menu as the backend builds it: a separator, a command (id above 0) or a
+// submenu (children, no id).
+struct MenuEntry {
+  std::string caption;
+  bool separator = false;
+  bool checked = false;
+  int id = 0;
+  std::vector<MenuEntry> children;
+};
+
+// A text painted on a window: drawn into the box (left, top)-(right, bottom) in client
+// coordinates, line by line, right-aligned or left-aligned, over the background.
+struct WindowText {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  std::string text;
+  FontSpec font;
+  bool rightAligned = false;
+};
 
 // Extended window styles the program sets.
 constexpr uint32_t WS_EX_TOOLWINDOW_STYLE = 0x00000080;
@@ -136,4 +161,30 @@ class Backend {
   // Called on the user-interface thread when the resolution, the display or the system metrics
   // may have changed (the small-icon size among them); the receiver reads what it needs again.
   virtual void SetDisplayChangeHandler(std::function<void()> handler) = 0;
+
+  // --- the interactive tray: popup menus, the pointer, painted and dragged windows --------
+  // Shows a popup menu at (x, y) as the standard tray menu (its owner made the foreground
+  // window first, so that a click elsewhere closes it) and returns the id of the command
+  // chosen, 0 when it was dismissed. Returns only once the menu has closed.
+  virtual int TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x,
+                             int y) = 0;
+  // System-wide hotkeys, delivered to the window as WM_HOTKEY with the id in WParam; false
+  // when the system refuses (for example a combination held by another program).
+  virtual bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_t key) = 0;
+  virtual bool UnregisterHotKey(WindowHandle window, int32_t id) = 0;
+  virtual ScreenPoint CursorPos() = 0;
+  // The primary screen's full size in pixels.
+  virtual ScreenPoint ScreenSize() = 0;
+  virtual uint32_t DoubleClickTime() = 0;
+  // The size a text takes in the font, lines one under another.
+  virtual ScreenPoint MeasureText(const std::string& text, const FontSpec& font) = 0;
+  // Answers WM_PAINT: the background is erased (WM_ERASEBKGND) and the texts drawn.
+  virtual void PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) = 0;
+  // Paints the desktop wallpaper that lies under the window into the device context of its
+  // WM_ERASEBKGND.
+  virtual void EraseWithWallpaper(WindowHandle window, uintptr_t dc) = 0;
+  // The window is painted anew, background included.
+  virtual void InvalidateWindow(WindowHandle window) = 0;
+  // Lets the system's move loop drag the window with the mouse (the left button is down on it).
+  virtual void BeginWindowDrag(WindowHandle window) = 0;
 };

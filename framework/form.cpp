@@ -1,5 +1,10 @@
 #include "framework/form.h"
 
+#include <vector>
+
+#include "framework/dpi.h"
+#include "framework/label.h"
+
 TForm::TForm(TComponent* owner) : TComponent(owner) {
   WindowParams params;
   handle_ = Application->Platform().CreateFormWindow(this, params);
@@ -58,9 +63,74 @@ bool TForm::Dispatch(TMessage& message) {
 }
 
 bool TForm::WndProc(TMessage& message) {
-  if (message.Msg == WM_CLOSE_MSG) {
-    Close();
-    return true;
+  switch (message.Msg) {
+    case WM_CLOSE_MSG:
+      Close();
+      return true;
+    case WM_PAINT_MSG:
+      Paint();
+      return true;
+    case WM_LBUTTONDOWN_MSG:
+      MouseDown(TMouseButton::Left, MouseX(message.LParam), MouseY(message.LParam));
+      return true;
+    case WM_RBUTTONDOWN_MSG:
+      MouseDown(TMouseButton::Right, MouseX(message.LParam), MouseY(message.LParam));
+      return true;
+    case WM_MBUTTONDOWN_MSG:
+      MouseDown(TMouseButton::Middle, MouseX(message.LParam), MouseY(message.LParam));
+      return true;
+    default:
+      return false;
   }
-  return false;
+}
+
+void TForm::Invalidate() { Application->Platform().InvalidateWindow(handle_); }
+
+void TForm::SetForeground() { Application->Platform().SetForegroundWindow(handle_); }
+
+void TForm::DragWithMouse() { Application->Platform().BeginWindowDrag(handle_); }
+
+void TForm::EraseWithWallpaper(uintptr_t dc) {
+  Application->Platform().EraseWithWallpaper(handle_, dc);
+}
+
+WindowText TForm::LabelText(const TLabel& label) const {
+  WindowText t;
+  t.text = label.Caption;
+  t.font = FontSpec{label.Font.Name, label.Font.Size, label.Font.Bold, label.Font.Color};
+  t.rightAligned = label.RightAligned;
+  const ScreenPoint size = Application->Platform().MeasureText(label.Caption, t.font);
+  t.top = ScaleToScreen(label.Top);
+  t.bottom = t.top + size.y;
+  if (label.RightAligned) {
+    // Sizing itself to its text, a right-aligned label keeps its right edge where it is.
+    t.right = ScaleToScreen(label.Left + label.Width);
+    t.left = label.AutoSize ? t.right - size.x : ScaleToScreen(label.Left);
+  } else {
+    t.left = ScaleToScreen(label.Left);
+    t.right = label.AutoSize ? t.left + size.x : ScaleToScreen(label.Left + label.Width);
+  }
+  return t;
+}
+
+void TForm::Paint() {
+  std::vector<WindowText> texts;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* label = dynamic_cast<TLabel*>(Components(i))) texts.push_back(LabelText(*label));
+  Application->Platform().PaintWindow(handle_, texts);
+}
+
+void TForm::MouseDown(TMouseButton button, int x, int y) {
+  for (int i = ComponentCount() - 1; i >= 0; --i) {  // the label drawn last lies on top
+    auto* label = dynamic_cast<TLabel*>(Components(i));
+    if (!label || !label->OnMouseDown) continue;
+    const WindowText box = LabelText(*label);
+    if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
+      TMouseEvent handler = label->OnMouseDown;
+      handler(label, button, x, y);
+      return;
+    }
+  }
+  TMouseEvent handler = OnMouseDown;
+  if (handler) handler(this, button, x, y);
 }

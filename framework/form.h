@@ -6,6 +6,9 @@
 
 #include "framework/backend.h"
 #include "framework/component.h"
+#include "framework/mouse.h"
+
+class TLabel;
 
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
@@ -35,6 +38,22 @@ class TForm : public TComponent, public WindowSink {
   // other form hides.
   void Close();
 
+  // A mouse button pressed on the window; a press on a label with a handler of its own goes to
+  // the label instead. x, y in client coordinates.
+  TMouseEvent OnMouseDown;
+
+  // The window is painted anew (its labels and background).
+  void Invalidate();
+  // Makes the window the foreground window (also while it is hidden).
+  void SetForeground();
+  // Lets the window follow the mouse while the left button stays down (the system's move loop).
+  void DragWithMouse();
+  // Paints the desktop wallpaper lying under the window into the background being erased
+  // (the device context of WM_ERASEBKGND).
+  void EraseWithWallpaper(uintptr_t dc);
+  // Where and how a label of this form is painted, at the screen's resolution.
+  WindowText LabelText(const TLabel& label) const;
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TCloseQueryEvent OnCloseQuery;
@@ -50,6 +69,9 @@ class TForm : public TComponent, public WindowSink {
   // Runs OnDestroy once; the destructor calls it too, but a subclass whose handler uses its
   // own members calls it first in its own destructor.
   void DoDestroy();
+  // WM_PAINT: the labels of the form, in creation order.
+  void Paint();
+  void MouseDown(TMouseButton button, int x, int y);
 
  private:
   WindowHandle handle_ = 0;

@@ -4,6 +4,7 @@
 
 #include "framework/component.h"
 #include "framework/graphics.h"
+#include "framework/mouse.h"
 
 class TLabel : public TComponent {
  public:
@@ -14,4 +15,6 @@ class TLabel : public TComponent {
   bool Transparent = false;
   bool AutoSize = true;
   bool RightAligned = false;
+  // A label has no window: a press on it reaches the form that draws it, which passes it on.
+  TMouseEvent OnMouseDown;
 };

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/application.h"
 #include "framework/exceptions.h"
+#include "framework/form.h"
 
 void TMenuItem::Add(TMenuItem* item) {
   item->parent_ = this;
@@ -25,3 +27,38 @@ void TMenuItem::Click() {
 }
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner), root_(new TMenuItem(this)) {}
+
+namespace {
+// The visible items as the backend builds them; commands get ids 1, 2, … indexing `commands`.
+std::vector<MenuEntry> BuildEntries(const TMenuItem& parent, std::vector<TMenuItem*>& commands) {
+  std::vector<MenuEntry> entries;
+  for (int i = 0; i < parent.Count(); ++i) {
+    TMenuItem* item = parent.Items(i);
+    if (!item->Visible) continue;
+    MenuEntry entry;
+    entry.caption = item->Caption;
+    entry.checked = item->Checked;
+    entry.separator = item->IsSeparator();
+    if (item->Count() > 0) {
+      entry.children = BuildEntries(*item, commands);
+    } else if (!entry.separator) {
+      commands.push_back(item);
+      entry.id = static_cast<int>(commands.size());
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+}  // namespace
+
+void TPopupMenu::Popup(int x, int y) {
+  if (OnPopup) OnPopup(this);
+  std::vector<TMenuItem*> commands;
+  const std::vector<MenuEntry> entries = BuildEntries(*root_, commands);
+  auto* form = dynamic_cast<TForm*>(Owner());
+  Backend& platform = Application->Platform();
+  const WindowHandle owner = form ? form->Handle() : platform.ApplicationWindow();
+  const int chosen = platform.TrackPopupMenu(owner, entries, x, y);
+  if (chosen >= 1 && chosen <= static_cast<int>(commands.size()))
+    commands[static_cast<size_t>(chosen - 1)]->Click();
+}

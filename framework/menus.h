@@ -37,6 +37,10 @@ class TPopupMenu : public TComponent {
   TMenuItem& Items() { return *root_; }
   TNotifyEvent OnPopup;
 
+  // Runs OnPopup, shows the menu at (x, y) in screen coordinates (hidden items left out) and,
+  // once it has closed, runs the chosen item's OnClick. Returns when all that is done.
+  void Popup(int x, int y);
+
  private:
   TMenuItem* root_;
 };

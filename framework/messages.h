@@ -14,6 +14,21 @@ struct TMessage {
 constexpr uint32_t WM_CLOSE_MSG = 0x0010;
 constexpr uint32_t WM_QUERYENDSESSION_MSG = 0x0011;
 constexpr uint32_t WM_ENDSESSION_MSG = 0x0016;
+constexpr uint32_t WM_ERASEBKGND_MSG = 0x0014;
+constexpr uint32_t WM_MOVE_MSG = 0x0003;
+constexpr uint32_t WM_PAINT_MSG = 0x000F;
+constexpr uint32_t WM_HOTKEY_MSG = 0x0312;
+constexpr uint32_t WM_LBUTTONDOWN_MSG = 0x0201;
+constexpr uint32_t WM_RBUTTONDOWN_MSG = 0x0204;
+constexpr uint32_t WM_MBUTTONDOWN_MSG = 0x0207;
+
+// The client coordinates packed into a mouse message's LParam (signed 16-bit each).
+inline int MouseX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+inline int MouseY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+inline intptr_t MousePoint(int x, int y) {
+  return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                               static_cast<uint16_t>(x));
+}
 
 // Message box flags, as Windows defines them.
 constexpr unsigned MB_OK_FLAG = 0x0000;

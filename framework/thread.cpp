@@ -59,9 +59,7 @@ void TThread::Body() {
 }
 
 void TThread::WaitForEnd(const std::shared_ptr<const TThreadEnd>& end) {
-  while (!end->Ended()) {
-    if (!Application->CheckSynchronize()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  Application->ServeSynchronizeUntil([&] { return end->Ended(); });
 }
 
 void TThread::WaitFor() {

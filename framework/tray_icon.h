@@ -7,9 +7,8 @@
 #include "framework/backend.h"
 #include "framework/component.h"
 #include "framework/graphics.h"
+#include "framework/mouse.h"
 
-enum class TMouseButton { Left, Right, Middle };
-using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, int x, int y)>;
 
 class TCoolTrayIcon : public TComponent, private TraySink {

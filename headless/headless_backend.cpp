@@ -52,7 +52,10 @@ bool HeadlessBackend::ServePending(const std::function<void()>& serveSynchronize
       }
     }
     if (woken && serveSynchronize) serveSynchronize();
-    if (!message) return any || woken;
+    if (!message) {
+      PaintPending();  // as the system does once the queue is empty
+      return any || woken;
+    }
     any = true;
     message();
   }
@@ -100,7 +103,11 @@ WindowHandle HeadlessBackend::CreateFormWindow(WindowSink* sink, const WindowPar
   return handle;
 }
 
-void HeadlessBackend::DestroyWindow(WindowHandle window) { windows_.erase(window); }
+void HeadlessBackend::DestroyWindow(WindowHandle window) {
+  windows_.erase(window);
+  // The system drops the hotkeys registered for a window with it.
+  std::erase_if(hotKeys_, [window](const HotKeyRecord& r) { return r.window == window; });
+}
 
 const HeadlessBackend::WindowRecord* HeadlessBackend::Window(WindowHandle window) const {
   auto it = windows_.find(window);
@@ -116,7 +123,10 @@ intptr_t HeadlessBackend::Send(WindowHandle window, uint32_t msg, uintptr_t wPar
 }
 
 void HeadlessBackend::ShowWindow(WindowHandle window, bool visible) {
-  if (auto it = windows_.find(window); it != windows_.end()) it->second.visible = visible;
+  if (auto it = windows_.find(window); it != windows_.end()) {
+    it->second.visible = visible;
+    if (visible) it->second.needsPaint = true;
+  }
 }
 
 void HeadlessBackend::SetBounds(WindowHandle window, int left, int top, int width, int height) {

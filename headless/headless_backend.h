@@ -28,6 +28,12 @@ class HeadlessBackend : public Backend {
     int32_t color = 0;
     uint32_t exStyle = 0;
     bool topmost = false;
+    // Painting: what the latest WM_PAINT drew and how the background was erased.
+    enum class Erase { None, Colour, Wallpaper };
+    bool needsPaint = false;
+    int paints = 0, invalidations = 0, drags = 0;
+    Erase lastErase = Erase::None;
+    std::vector<WindowText> painted;
   };
   // Text drawn on a bitmap: the headless backend has no fonts, so it keeps what was asked.
   struct TextRecord {
@@ -154,6 +160,53 @@ class HeadlessBackend : public Backend {
   int TextWidth(const std::string& text, const FontSpec& font) override;
   void SetDisplayChangeHandler(std::function<void()> handler) override { displayChanged_ = std::move(handler); }
 
+  // --- the interactive tray (popup menus, hotkeys, pointer, painting) ----------------------
+  struct MenuRecord {
+    WindowHandle owner = 0;
+    WindowHandle foreground = 0;  // the foreground window when the menu opened
+    int x = 0, y = 0;
+    std::vector<MenuEntry> items;
+  };
+  struct HotKeyRecord {
+    WindowHandle window;
+    int32_t id;
+    uint32_t modifiers, key;
+  };
+  // Every menu shown, in order; menuChoice picks the command of the menu being shown (0 or no
+  // chooser: the user dismissed it).
+  std::vector<MenuRecord> shownMenus;
+  std::function<int(const MenuRecord&)> menuChoice;
+  // The id of the command reached by the captions (a submenu's caption, then its item's); 0
+  // when there is none.
+  static int MenuCommand(const std::vector<MenuEntry>& items, const std::vector<std::string>& path);
+  // The next menu shown: the user chooses the item of that caption path (empty: dismisses it).
+  void ChooseNextMenu(std::vector<std::string> path);
+  // Registrations as the system keeps them, in order.
+  const std::vector<HotKeyRecord>& HotKeys() const { return hotKeys_; }
+  // Another program holds the combination: registering it fails.
+  void HoldHotKeyElsewhere(uint32_t modifiers, uint32_t key) { heldElsewhere_.push_back({0, 0, modifiers, key}); }
+  // The user presses the combination: WM_HOTKEY is posted to the window that registered it.
+  // False when no registration of this program has it.
+  bool PressHotKey(uint32_t modifiers, uint32_t key);
+  void SetCursorPos(int x, int y) { cursor_ = {x, y}; }
+  void SetScreenSize(int width, int height) { screen_ = {width, height}; }
+  void SetDoubleClickTime(uint32_t ms) { doubleClickTime_ = ms; }
+  // Paints every shown window that needs it (the loop does this once it is idle).
+  void PaintPending();
+
+  int TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x, int y) override;
+  bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_t key) override;
+  bool UnregisterHotKey(WindowHandle window, int32_t id) override;
+  ScreenPoint CursorPos() override { return cursor_; }
+  ScreenPoint ScreenSize() override { return screen_; }
+  uint32_t DoubleClickTime() override { return doubleClickTime_; }
+  // Headless text has no font: 2/3 of the point size per byte, lines of 4/3 of it plus one.
+  ScreenPoint MeasureText(const std::string& text, const FontSpec& font) override;
+  void PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) override;
+  void EraseWithWallpaper(WindowHandle window, uintptr_t dc) override;
+  void InvalidateWindow(WindowHandle window) override;
+  void BeginWindowDrag(WindowHandle window) override;
+
  private:
   struct Timer {
     uint32_t interval;
@@ -182,4 +235,9 @@ class HeadlessBackend : public Backend {
   bool failTimers_ = false;
   int smallIcon_ = 16;
   std::function<void()> displayChanged_;
+
+  std::vector<HotKeyRecord> hotKeys_, heldElsewhere_;
+  ScreenPoint cursor_{0, 0};
+  ScreenPoint screen_{1024, 768};
+  uint32_t doubleClickTime_ = 500;
 };

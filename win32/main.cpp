@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/program.h"
+#include "framework/conversions.h"
+#include "win32/key_names.h"
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
 
@@ -18,6 +20,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     for (int i = 0; i < argc; ++i) args.push_back(Narrow(argv[i]));
     LocalFree(argv);
   }
+  KeyNameHook = LayoutKeyName;  // shortcut texts name the keys as the keyboard layout does
   std::unique_ptr<Win32Backend> backend;
   try {
     backend = std::make_unique<Win32Backend>(instance);

@@ -64,6 +64,19 @@ class Win32Backend : public Backend {
   // The exit code when a message box is asked for while VELMORA_NO_MODAL_BOXES is set.
   static constexpr int kModalBoxExitCode = 4;
 
+  // --- the interactive tray: popup menus, hotkeys, pointer, painting (tray_ui_win32.cpp) ---
+  int TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x, int y) override;
+  bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_t key) override;
+  bool UnregisterHotKey(WindowHandle window, int32_t id) override;
+  ScreenPoint CursorPos() override;
+  ScreenPoint ScreenSize() override;
+  uint32_t DoubleClickTime() override;
+  ScreenPoint MeasureText(const std::string& text, const FontSpec& font) override;
+  void PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) override;
+  void EraseWithWallpaper(WindowHandle window, uintptr_t dc) override;
+  void InvalidateWindow(WindowHandle window) override;
+  void BeginWindowDrag(WindowHandle window) override;
+
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);
 

@@ -57,9 +57,9 @@ class Velmora:
 
 
 def end_session(desktop=None):
-    # A program on a virtual desktop hears of the session's end only from inside that desktop.
-    inside = ["explorer", "/desktop=%s,1024x768" % desktop] if desktop else []
-    subprocess.run([WINE, *inside, "wineboot", "--end-session"], env=wine_env(),
+    """Ends the Windows session; for programs in a virtual desktop, inside that desktop."""
+    cmd = [WINE] + (["explorer", "/desktop=%s,%dx%d" % ((desktop,) + DESKTOP_SIZE)] if desktop else [])
+    subprocess.run(cmd + ["wineboot", "--end-session"], env=wine_env(),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
@@ -159,3 +159,49 @@ def colour_box(png, box, colour):
     if not xs:
         return None
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1), len(xs)
+
+
+# --- the interactive tray: pointer, keys, what is on screen ----------------------------------
+TRAY_ICON = (DESKTOP_SIZE[0] - 14, DESKTOP_SIZE[1] - 9)  # Velmora's icon, the only one there
+
+
+def xdotool(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=30)
+
+
+def click(x, y, button=1):
+    xdotool("mousemove", x, y, "click", button)
+
+
+def keys(*names):
+    xdotool("key", "--delay", "60", *names)
+
+
+def count_colour(png, box, rgb):
+    return colour_counts(png, box).get(rgb, 0)
+
+
+def wait_for_colour(path, box, rgb, at_least, seconds, absent=False):
+    """Polls screenshots until box holds at least that many pixels of rgb (or, absent, fewer);
+    returns the seconds it took, or None."""
+    start = time.monotonic()
+
+    def seen():
+        n = count_colour(screenshot(path), box, rgb)
+        return (n < at_least) if absent else (n >= at_least)
+    return time.monotonic() - start if wait_for(seen, seconds, step=0.05) else None
+
+
+def peak_resident_kb(exe_path):
+    """The peak resident memory (VmHWM) of the running program started from exe_path."""
+    out = subprocess.run(["pgrep", "-f", "^" + exe_path], capture_output=True, text=True)
+    for pid in out.stdout.split():
+        try:
+            with open("/proc/%s/status" % pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1])
+        except OSError:
+            continue
+    return None

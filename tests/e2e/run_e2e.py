@@ -191,10 +191,160 @@ def tray_picture_is_drawn_at_24_pixels_at_144_dpi():
         harness.set_log_pixels(96)
 
 
+# --- the interactive tray -----------------------------------------------------------------------
+DESKTOP_BLUE, METER_BLUE = (37, 111, 149), (0, 128, 255)
+# Part of where the menu opens at the tray icon: above the start-up balloon, which is white too.
+MENU_BOX = (harness.DESKTOP_SIZE[0] - 164, harness.DESKTOP_SIZE[1] - 198, 100, 90)
+KEYS = "[HotKey]\nHK_Defrag=Ctrl+Alt+D\nHK_Window=Ctrl+Alt+W\nHK_Switch=Ctrl+Alt+S\n"
+FIGURES = []  # latencies measured on the way, printed at the end
+
+
+def shot(name):
+    os.makedirs(SHOTS, exist_ok=True)
+    return os.path.join(SHOTS, name + ".png")
+
+
+def tray_started(v, name):
+    """Waits for the tray icon to show."""
+    check(harness.wait_for_colour(shot(name), harness.TRAY_BOX, RED, 100, 20) is not None or
+          harness.wait_for_colour(shot(name), harness.TRAY_BOX, ICON_GREEN, 20, 5) is not None,
+          "no tray icon")
+
+
+def open_menu(name):
+    start = time.monotonic()
+    harness.click(*harness.TRAY_ICON, button=3)
+    took = harness.wait_for_colour(shot(name), MENU_BOX, WHITE, 5000, 10)
+    check(took is not None, "the menu did not open")
+    return time.monotonic() - start
+
+
+@test
+def menu_chooses_a_figure_with_the_keyboard_and_the_icon_changes():
+    v = Velmora(WORK, "menu-figure")
+    v.write_settings("[TrayIcon]\nTrayInfo=5\nBackColor=clRed\n")
+    v.start(desktop="velmora-e2e")
+    check(harness.wait_for_colour(shot("menu-figure-0"), harness.TRAY_BOX, ICON_GREEN, 20, 20)
+          is not None, "no application icon at start")
+    FIGURES.append(("right click to menu on screen, s", open_menu("menu-figure-1")))
+    harness.keys("Down", "Down", "Down", "Down", "Down", "Return")  # 空きメモリ
+    check(harness.wait_for_colour(shot("menu-figure-2"), harness.TRAY_BOX, RED, 100, 10)
+          is not None, "the icon did not change to the figure")
+    harness.end_session("velmora-e2e")
+    check(harness.wait_for(lambda: os.path.exists(v.ini) and b"TrayInfo=4" in v.settings(), 20),
+          "the chosen figure was not stored: %r" % (v.settings() if os.path.exists(v.ini) else None))
+
+
+@test
+def menu_exit_ends_the_program_and_stores_the_figure():
+    v = Velmora(WORK, "menu-exit")
+    v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\n")
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "menu-exit-0")
+    open_menu("menu-exit-1")
+    harness.keys("Up", "Return")  # the last item, 終了
+    check(harness.wait_for(lambda: harness.peak_resident_kb(v.exe) is None, 20),
+          "the program still runs")
+    check(os.path.exists(v.ini) and b"TrayInfo=3" in v.settings(), "figure not stored")
+
+
+def optimised_by(v, name, action, amount_mb):
+    """Runs action and checks that the program's peak resident memory rose by about amount."""
+    before = harness.peak_resident_kb(v.exe)
+    check(before is not None, "program not found")
+    action()
+    rose = harness.wait_for(lambda: (lambda p: p and p - before >= amount_mb * 1024 * 0.9)(
+        harness.peak_resident_kb(v.exe)), 60, step=0.5)
+    check(rose, "peak memory rose by %d kB only, not ~%d MB" % (
+        (harness.peak_resident_kb(v.exe) or 0) - before, amount_mb))
+
+
+@test
+def menu_amount_items_commit_and_touch_that_much_memory():
+    v = Velmora(WORK, "menu-amount")
+    v.write_settings("[TrayIcon]\nTrayInfo=5\nBackColor=clRed\n[Defrag]\nValue=300\n")
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "menu-amount-0")
+
+    def set_amount():
+        open_menu("menu-amount-1")
+        # メモリの最適化 › 設定値(300MB): the seventh entry, its submenu's last item.
+        harness.keys("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up",
+                     "Return")
+    optimised_by(v, "menu-amount", set_amount, 300)
+
+
+@test
+def right_click_during_a_long_run_cancels_it():
+    v = Velmora(WORK, "menu-cancel")
+    v.write_settings("[TrayIcon]\nTrayInfo=5\n[Defrag]\nValue=6000\n" + KEYS)
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "menu-cancel-0")
+    at_start = harness.peak_resident_kb(v.exe)
+    harness.keys("ctrl+alt+d")
+    # The progress shows on the silver background; a right click then ends the run.
+    check(harness.wait_for_colour(shot("menu-cancel-1"), harness.TRAY_BOX, SILVER, 100, 20)
+          is not None, "the run did not start")
+    harness.click(*harness.TRAY_ICON, button=3)
+    check(harness.wait_for_colour(shot("menu-cancel-2"), harness.TRAY_BOX, SILVER, 100, 30,
+                                  absent=True) is not None, "the run went on")
+    check(harness.count_colour(shot("menu-cancel-3"), MENU_BOX, WHITE) < 5000,
+          "a menu opened instead")
+    rose_mb = (harness.peak_resident_kb(v.exe) - at_start) // 1024
+    check(rose_mb < 3000, "the run went on to %d MB of 6000" % rose_mb)
+
+
+@test
+def hotkeys_show_the_meter_switch_the_figure_and_optimise():
+    v = Velmora(WORK, "hotkeys")
+    v.write_settings("[TrayIcon]\nTrayInfo=5\nBackColor=clRed\n[Defrag]\nValue=200\n" + KEYS)
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "hotkeys-0")
+    harness.xdotool("mousemove", 300, 200)
+    meter = (300, 200, 80, 75)
+    start = time.monotonic()
+    harness.keys("ctrl+alt+w")
+    took = harness.wait_for_colour(shot("hotkeys-1"), meter, METER_BLUE, 3000, 10)
+    check(took is not None, "the meter did not show at the pointer")
+    FIGURES.append(("hotkey to meter on screen, s", time.monotonic() - start))
+    harness.keys("ctrl+alt+w")
+    check(harness.wait_for_colour(shot("hotkeys-2"), meter, METER_BLUE, 100, 10, absent=True)
+          is not None, "the meter did not hide")
+    harness.keys("ctrl+alt+s")  # "SYS" scrolls by, then the system resources on red
+    check(harness.wait_for_colour(shot("hotkeys-3"), harness.TRAY_BOX, RED, 100, 20)
+          is not None, "the figure did not switch")
+    optimised_by(v, "hotkeys", lambda: harness.keys("ctrl+alt+d"), 200)
+
+
+@test
+def click_shows_the_meter_right_click_hides_it_and_a_drag_moves_it():
+    v = Velmora(WORK, "meter")
+    v.write_settings("[TrayIcon]\nTrayInfo=5\n")
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "meter-0")
+    harness.click(*harness.TRAY_ICON)
+    # Near the bottom right: the meter sits left of and above the pointer.
+    x, y = harness.TRAY_ICON
+    box = (harness.DESKTOP_SIZE[0] - 80, y - 75, 80, 75)
+    check(harness.wait_for_colour(shot("meter-1"), box, METER_BLUE, 2000, 10) is not None,
+          "the meter did not show")
+    harness.xdotool("mousemove", box[0] + 3, box[1] + 70, "mousedown", 1, "mousemove", 400, 300,
+                    "mousemove", 300, 200, "mouseup", 1)
+    moved = (300 - 3, 200 - 70, 80, 75)
+    check(harness.wait_for_colour(shot("meter-2"), moved, METER_BLUE, 2000, 10) is not None,
+          "the drag did not move the meter")
+    harness.click(moved[0] + 40, moved[1] + 40, button=3)
+    check(harness.wait_for_colour(shot("meter-3"), moved, METER_BLUE, 100, 10, absent=True)
+          is not None, "the right click did not hide the meter")
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     passed = failed = 0
+    only = os.environ.get("E2E_ONLY")
     for fn in TESTS:
+        if only and only not in fn.__name__:
+            continue
         start = time.monotonic()
         print("RUN %s" % fn.__name__, flush=True)  # names the test if the run times out
         try:
@@ -207,6 +357,8 @@ def main():
             traceback.print_exc()
         finally:
             harness.kill_all()
+    for what, seconds in FIGURES:
+        print("figure: %s %.3f" % (what, seconds))
     print("e2e: %d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 

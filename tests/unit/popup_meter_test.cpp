@@ -1,0 +1,184 @@
+// The pop-up meter window: single click against double click on the virtual clock, placement
+// at the pointer, what is painted, the wallpaper background, and the mouse on the window.
+#include <string>
+#include <vector>
+
+#include "app/figure_texts.h"
+#include "tests/unit/main_form_fixture.h"
+
+namespace {
+
+using Erase = HeadlessBackend::WindowRecord::Erase;
+
+class PopupMeterTest : public MainFormTest {
+ protected:
+  void Click() {
+    platform->TrayMouseEvent(TrayMouse::LeftDown);
+    platform->TrayMouseEvent(TrayMouse::LeftUp);
+  }
+  void DoubleClick() {
+    Click();
+    platform->TrayMouseEvent(TrayMouse::LeftDoubleClick);
+    platform->TrayMouseEvent(TrayMouse::LeftUp);
+  }
+  const HeadlessBackend::WindowRecord& Window() { return *platform->Window(form->Handle()); }
+  void MouseOnWindow(uint32_t msg, int x, int y) {
+    platform->Send(form->Handle(), msg, 0, MousePoint(x, y));
+  }
+};
+
+TEST_F(PopupMeterTest, SingleClickShowsTheWindowAfterTheDoubleClickTime) {
+  Start();
+  platform->SetDoubleClickTime(400);
+  platform->SetCursorPos(300, 200);
+  Click();
+  EXPECT_TRUE(form->Timer1->Enabled());
+  EXPECT_EQ(form->Timer1->Interval(), 400u);
+  platform->Advance(399);
+  EXPECT_FALSE(form->Visible());
+  platform->Advance(1);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_TRUE(Window().visible);
+  EXPECT_FALSE(form->Timer1->Enabled()) << "the delay fires once";
+  EXPECT_EQ(form->Left(), 300);
+  EXPECT_EQ(form->Top(), 200);
+  // The next click hides it, after the delay again.
+  Click();
+  platform->Advance(400);
+  EXPECT_FALSE(form->Visible());
+}
+
+TEST_F(PopupMeterTest, SecondClickWhileTheDelayRunsIsIgnored) {
+  Start();
+  platform->SetDoubleClickTime(400);
+  Click();
+  platform->Advance(300);
+  platform->TrayMouseEvent(TrayMouse::LeftDown);  // not quick enough for a double click
+  platform->TrayMouseEvent(TrayMouse::LeftUp);
+  platform->Advance(100);
+  EXPECT_TRUE(form->Visible()) << "the second click restarted the delay";
+  platform->Advance(1000);
+  EXPECT_TRUE(form->Visible()) << "the second click toggled too";
+}
+
+TEST_F(PopupMeterTest, DoubleClickOptimisesTheSetAmountAndLeavesTheWindowAlone) {
+  WriteSettings("[Defrag]\r\nValue=5\r\n");
+  Start();
+  DoubleClick();
+  EXPECT_EQ(blocks.Commits(), 5);
+  EXPECT_TRUE(form->DblClicked());
+  platform->Advance(2000);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(form->Timer1->Enabled());
+}
+
+TEST_F(PopupMeterTest, WindowIsPlacedAtThePointerAndKeptOnTheScreen) {
+  struct Case {
+    int dpi, x, y;
+    int left, top;
+  } cases[] = {
+      {96, 100, 100, 100, 100},
+      {96, 1014, 100, 944, 100},  // 10 pixels from the right: the right edges meet
+      {96, 944, 693, 944, 693},   // exactly fits
+      {96, 945, 694, 944, 619},   // one over in each direction
+      {96, 100, 760, 100, 685},   // near the bottom: its bottom edge at the pointer
+      {96, 1023, 767, 944, 692},
+      {144, 1014, 760, 904, 647},  // 120 x 113 at 150 %
+  };
+  for (const Case& c : cases) {
+    platform->SetScreenDpi(c.dpi);
+    Start();
+    platform->SetCursorPos(c.x, c.y);
+    form->HookHotKeyHotKey(form->HookHotKey, 2);
+    EXPECT_EQ(form->Left(), c.left) << c.dpi << " " << c.x << "," << c.y;
+    EXPECT_EQ(form->Top(), c.top) << c.dpi << " " << c.x << "," << c.y;
+    EXPECT_EQ(form->Width(), c.dpi == 96 ? 80 : 120);
+    EXPECT_EQ(form->Height(), c.dpi == 96 ? 75 : 113);
+    Quit();
+  }
+}
+
+TEST_F(PopupMeterTest, LabelsArePaintedInTheWindowColoursAndFollowEveryRefresh) {
+  WriteSettings("[Window]\r\nBackColor=clNavy\r\nFontColor=clYellow\r\n");
+  Start();
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  app->ProcessMessages();
+  ASSERT_EQ(Window().painted.size(), 2u);
+  EXPECT_EQ(Window().color, clNavy);
+  EXPECT_EQ(Window().lastErase, Erase::Colour);
+  const WindowText names = Window().painted[0];
+  const WindowText values = Window().painted[1];
+  EXPECT_EQ(names.text, "CPU\r\nSYS\r\nUSR\r\nGDI\r\nMEM");
+  EXPECT_EQ(names.left, 6);
+  EXPECT_EQ(names.top, 5);
+  EXPECT_FALSE(names.rightAligned);
+  EXPECT_EQ(values.text, MeterValuesText(form->CurrentFigures()));
+  EXPECT_EQ(values.right, 68);
+  EXPECT_EQ(values.top, 5);
+  EXPECT_TRUE(values.rightAligned);
+  for (const WindowText& t : Window().painted) {
+    EXPECT_EQ(t.font.color, clYellow);
+    EXPECT_EQ(t.font.name, "MS Sans Serif");
+  }
+
+  const int paints = Window().paints;
+  memory->status.availPhys = 77 * MB;
+  form->SystemProbe->Refresh();
+  app->ProcessMessages();
+  EXPECT_EQ(Window().paints, paints + 1);
+  EXPECT_NE(Window().painted[1].text.find("77M"), std::string::npos);
+
+  form->Hide();
+  memory->status.availPhys = 12 * MB;
+  form->SystemProbe->Refresh();
+  app->ProcessMessages();
+  EXPECT_EQ(Window().paints, paints + 1) << "painted while hidden";
+}
+
+TEST_F(PopupMeterTest, TransparentWindowShowsTheWallpaperAlsoAfterAMove) {
+  for (bool transparent : {false, true}) {
+    WriteSettings(std::string("[Window]\r\nTransparent=") + (transparent ? "1" : "0") + "\r\n");
+    Start();
+    form->HookHotKeyHotKey(form->HookHotKey, 2);
+    app->ProcessMessages();
+    EXPECT_EQ(Window().lastErase, transparent ? Erase::Wallpaper : Erase::Colour);
+    const int invalidations = Window().invalidations;
+    platform->Send(form->Handle(), WM_MOVE_MSG, 0, MousePoint(10, 10));
+    EXPECT_EQ(Window().invalidations, invalidations + (transparent ? 1 : 0)) << transparent;
+    app->ProcessMessages();
+    EXPECT_EQ(Window().lastErase, transparent ? Erase::Wallpaper : Erase::Colour);
+    Quit();
+  }
+}
+
+TEST_F(PopupMeterTest, LeftButtonDragsRightButtonHidesMiddleDoesNothing) {
+  Start();
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  app->ProcessMessages();
+  const WindowText names = Window().painted[0];
+  const WindowText values = Window().painted[1];
+  const std::pair<int, int> places[] = {{2, 70},  // the form itself
+                                        {names.left + 1, names.top + 1},
+                                        {values.right - 1, values.top + 1}};
+  int drags = 0;
+  for (auto [x, y] : places) {
+    MouseOnWindow(WM_LBUTTONDOWN_MSG, x, y);
+    EXPECT_EQ(Window().drags, ++drags) << x << "," << y;
+  }
+  MouseOnWindow(WM_MBUTTONDOWN_MSG, names.left + 1, names.top + 1);
+  EXPECT_TRUE(form->Visible());
+  EXPECT_EQ(Window().drags, drags);
+  MouseOnWindow(WM_RBUTTONDOWN_MSG, values.right - 1, values.top + 1);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(Window().visible);
+}
+
+TEST_F(PopupMeterTest, ClosingTheWindowOnlyHidesIt) {
+  Start();
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  platform->Send(form->Handle(), WM_CLOSE_MSG);
+  EXPECT_FALSE(form->Visible());
+  EXPECT_FALSE(platform->QuitRequested());
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Popup menus, hotkeys, the pointer and window painting on the real API.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "win32/utf.h"
+#include "win32/win32_backend.h"
+
+namespace {
+
+HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+// A popup menu with its submenus; destroying the top one destroys them all, so the count of
+// USER objects goes down by every menu made.
+class OwnedMenu {
+ public:
+  explicit OwnedMenu(const std::vector<MenuEntry>& items) : menu_(Build(items)) {}
+  ~OwnedMenu() {
+    if (menu_ && DestroyMenu(menu_)) Win32Backend::Counts().user -= made_;
+  }
+  OwnedMenu(const OwnedMenu&) = delete;
+  OwnedMenu& operator=(const OwnedMenu&) = delete;
+  HMENU Get() const { return menu_; }
+
+ private:
+  HMENU Build(const std::vector<MenuEntry>& items) {
+    HMENU menu = CreatePopupMenu();
+    if (!menu) return nullptr;
+    ++made_;
+    ++Win32Backend::Counts().user;
+    for (const MenuEntry& e : items) {
+      const std::wstring caption = Widen(e.caption);
+      if (e.separator) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      } else if (e.id == 0) {
+        HMENU sub = Build(e.children);
+        if (sub) AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
+      } else {
+        AppendMenuW(menu, MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED),
+                    static_cast<UINT_PTR>(e.id), caption.c_str());
+      }
+    }
+    return menu;
+  }
+
+  long made_ = 0;
+  HMENU menu_;
+};
+
+// The screen's device context for measuring, given back when done.
+class ScreenDc {
+ public:
+  ScreenDc() : dc_(GetDC(nullptr)) {}
+  ~ScreenDc() {
+    if (dc_) ReleaseDC(nullptr, dc_);
+  }
+  ScreenDc(const ScreenDc&) = delete;
+  ScreenDc& operator=(const ScreenDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
+}  // namespace
+
+int Win32Backend::TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x,
+                                 int y) {
+  OwnedMenu menu(items);
+  if (!menu.Get()) return 0;
+  HWND hwnd = AsHwnd(owner);
+  // The standard tray sequence: without the foreground the menu would not close when the user
+  // clicks elsewhere, and without the posted message it would not close the second time.
+  ::SetForegroundWindow(hwnd);
+  const int chosen = ::TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                      x, y, 0, hwnd, nullptr);
+  PostMessageW(hwnd, WM_NULL, 0, 0);
+  return chosen;
+}
+
+bool Win32Backend::RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers,
+                                  uint32_t key) {
+  return ::RegisterHotKey(AsHwnd(window), id, modifiers, key) != FALSE;
+}
+
+bool Win32Backend::UnregisterHotKey(WindowHandle window, int32_t id) {
+  return ::UnregisterHotKey(AsHwnd(window), id) != FALSE;
+}
+
+ScreenPoint Win32Backend::CursorPos() {
+  POINT p{};
+  GetCursorPos(&p);
+  return {p.x, p.y};
+}
+
+ScreenPoint Win32Backend::ScreenSize() {
+  return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+uint32_t Win32Backend::DoubleClickTime() { return GetDoubleClickTime(); }
+
+namespace {
+// The lines of a text, split at CR LF or LF.
+std::vector<std::wstring> Lines(const std::string& text) {
+  std::vector<std::wstring> lines(1);
+  for (wchar_t c : Widen(text)) {
+    if (c == L'\r') continue;
+    if (c == L'\n') lines.emplace_back();
+    else lines.back() += c;
+  }
+  return lines;
+}
+
+int LineWidth(HDC dc, const std::wstring& line) {
+  SIZE size{};
+  GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
+  return size.cx;
+}
+
+int LineHeight(HDC dc) {
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  return tm.tmHeight;
+}
+}  // namespace
+
+ScreenPoint Win32Backend::MeasureText(const std::string& text, const FontSpec& font) {
+  ScreenDc screen;
+  HFONT hfont = FontFor(font);
+  if (!screen.Get() || !hfont) return {0, 0};
+  HGDIOBJ old = SelectObject(screen.Get(), hfont);
+  const std::vector<std::wstring> lines = Lines(text);
+  int width = 0;
+  for (const std::wstring& line : lines) width = std::max(width, LineWidth(screen.Get(), line));
+  const int height = LineHeight(screen.Get()) * static_cast<int>(lines.size());
+  SelectObject(screen.Get(), old);
+  return {width, height};
+}
+
+void Win32Backend::PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) {
+  HWND hwnd = AsHwnd(window);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);  // erases the background first (WM_ERASEBKGND)
+  if (!dc) return;
+  SetBkMode(dc, TRANSPARENT);
+  for (const WindowText& t : texts) {
+    HFONT hfont = FontFor(t.font);
+    if (!hfont) continue;
+    HGDIOBJ old = SelectObject(dc, hfont);
+    SetTextColor(dc, ToRgb(t.font.color));
+    const int lineHeight = LineHeight(dc);
+    int y = t.top;
+    for (const std::wstring& line : Lines(t.text)) {
+      const int x = t.rightAligned ? t.right - LineWidth(dc, line) : t.left;
+      TextOutW(dc, x, y, line.c_str(), static_cast<int>(line.size()));
+      y += lineHeight;
+    }
+    SelectObject(dc, old);
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void Win32Backend::EraseWithWallpaper(WindowHandle window, uintptr_t dc) {
+  HDC hdc = reinterpret_cast<HDC>(dc);
+  // The default handling paints the wallpaper under a top-level window; where it paints
+  // nothing, the desktop's own painting does the same.
+  if (!DefWindowProcW(AsHwnd(window), WM_ICONERASEBKGND, static_cast<WPARAM>(dc), 0))
+    PaintDesktop(hdc);
+}
+
+void Win32Backend::InvalidateWindow(WindowHandle window) {
+  InvalidateRect(AsHwnd(window), nullptr, TRUE);
+}
+
+void Win32Backend::BeginWindowDrag(WindowHandle window) {
+  // The press that started this holds the capture; the move loop needs the mouse to itself.
+  ReleaseCapture();
+  constexpr WPARAM kMoveByCaption = 0xF012;  // SC_MOVE plus HTCAPTION
+  SendMessageW(AsHwnd(window), WM_SYSCOMMAND, kMoveByCaption, 0);
+}
