@@ -103,6 +103,8 @@ TEST_F(TrayMenuTest, AmountItemsOptimiseTheirAmount) {
       {9, {"メモリの最適化", "10%(0MB)"}, 0},
       {9, {"メモリの最適化", "20%(1MB)"}, 1},
   };
+  // No result banner: it would outlive the form that each case ends.
+  WriteSettings("[TrayIcon]\r\nResultFlag=0\r\n");
   for (const Case& c : cases) {
     memory->status.totalPhys = c.totalMB * MB;
     Start();
