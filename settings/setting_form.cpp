@@ -63,19 +63,23 @@ TSettingForm::TSettingForm(TComponent* owner, TMainForm* main)
   ShowPage(Tab_Defrag);
 }
 
-TPanel* TSettingForm::AddPage(const char* groupCaption) {
-  auto* page = new TPanel(this, Handle(), kGroupBox, false);
+TPanel* TSettingForm::AddPage() { return new TPanel(this, Handle(), kGroupBox, false); }
+
+void TSettingForm::FrameControls(TPanel* page, const char* groupCaption) {
+  // Made after the controls it frames, so that it lies below them: siblings clip each other
+  // and the one made first is on top.
   new TGroupBox(this, page->Handle(), {0, 0, kGroupBox.width, kGroupBox.height}, groupCaption);
-  return page;
 }
 
 void TSettingForm::BuildPages() {
-  Tab_Defrag = AddPage("物理メモリを最適化する量");
+  Tab_Defrag = AddPage();
   WindowHandle p = Tab_Defrag->Handle();
   Track_DefragValue = new TTrackBar(this, p, {16, 40, 150, 41}, kThumbLength, kPageSize);
   L_DefragValue = new TStaticLabel(this, p, {177, 46, 56, 13}, "");
 
-  Tab_AutoDefrag = AddPage("自動実行");
+  FrameControls(Tab_Defrag, "物理メモリを最適化する量");
+
+  Tab_AutoDefrag = AddPage();
   p = Tab_AutoDefrag->Handle();
   Chk_AutoMemory = new TCheckBox(this, p, {8, 24, 84, 17}, "物理メモリが");
   E_AutoMemory = new TEditUpDown(this, p, SpinAt(93, 23));
@@ -89,33 +93,43 @@ void TSettingForm::BuildPages() {
   new TStaticLabel(this, p, {155, 76, 78, 13}, "% 以上の時、");
   new TStaticLabel(this, p, {28, 95, 150, 13}, "自動実行しない");
 
-  Tab_UpDateTime = AddPage("表示の更新間隔");
+  FrameControls(Tab_AutoDefrag, "自動実行");
+
+  Tab_UpDateTime = AddPage();
   p = Tab_UpDateTime->Handle();
   Track_RefreshInterval = new TTrackBar(this, p, {19, 38, 150, 45}, kThumbLength, kPageSize);
   L_RefreshInterval = new TStaticLabel(this, p, {171, 46, 62, 13}, "");
 
-  Tab_Hotkey = AddPage("ホットキーの設定");
+  FrameControls(Tab_UpDateTime, "表示の更新間隔");
+
+  Tab_Hotkey = AddPage();
   p = Tab_Hotkey->Handle();
-  new TStaticLabel(this, p, {8, 28, 134, 13}, "設定値でのメモリの最適化");
+  new TStaticLabel(this, p, {4, 28, 138, 13}, "設定値でのメモリの最適化");
   HK_Defrag = new THotKey(this, p, {143, 25, 87, 18});
-  new TStaticLabel(this, p, {8, 50, 134, 13}, "ウインドウ表示/非表示");
+  new TStaticLabel(this, p, {4, 50, 138, 13}, "ウインドウ表示/非表示");
   HK_Window = new THotKey(this, p, {143, 47, 87, 18});
-  new TStaticLabel(this, p, {8, 73, 134, 13}, "タスクトレイの表示切替");
+  new TStaticLabel(this, p, {4, 73, 138, 13}, "タスクトレイの表示切替");
   HK_Switch = new THotKey(this, p, {143, 70, 87, 18});
 
-  Tab_Desine = AddPage("デザイン");
+  FrameControls(Tab_Hotkey, "ホットキーの設定");
+
+  Tab_Desine = AddPage();
   p = Tab_Desine->Handle();
   ComboBox_Design = new TComboBox(this, p, {8, 32, 169, 20});
   CB = new TSelectColorButton(this, p, {182, 30, 43, 25});
   Chk_Transparent = new TCheckBox(this, p, {8, 64, 220, 17}, "ウインドウを透過して壁紙表示");
 
-  Tab_ETC = AddPage("その他");
+  FrameControls(Tab_Desine, "デザイン");
+
+  Tab_ETC = AddPage();
   p = Tab_ETC->Handle();
   Chk_Result = new TCheckBox(this, p, {16, 16, 212, 17}, "メモリ最適後に結果を表示する");
-  new TStaticLabel(this, p, {7, 44, 160, 13}, "タスクトレイ表示文字の位置 X=");
+  new TStaticLabel(this, p, {7, 44, 161, 13}, "タスクトレイ表示文字の位置 X=");
   E_PosX = new TEditUpDown(this, p, SpinAt(168, 40));
   new TStaticLabel(this, p, {6, 71, 161, 13}, "タスクトレイ表示文字の位置 Y=");
   E_PosY = new TEditUpDown(this, p, SpinAt(168, 67));
+
+  FrameControls(Tab_ETC, "その他");
 
   pages_ = {Tab_Defrag, Tab_AutoDefrag, Tab_UpDateTime, Tab_Hotkey, Tab_Desine, Tab_ETC};
 }

@@ -58,7 +58,8 @@ class TSettingForm : public TDialogForm {
 
  private:
   void BuildPages();
-  TPanel* AddPage(const char* groupCaption);
+  TPanel* AddPage();
+  void FrameControls(TPanel* page, const char* groupCaption);
   void ShowPage(TPanel* page);
   void LoadSettings();
   void ApplyToMainForm();

@@ -72,6 +72,8 @@ void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& do
   std::erase(disabled, dlg);
   for (HWND hwnd : disabled) EnableWindow(hwnd, FALSE);
   ::ShowWindow(dlg, SW_SHOW);
+  // Controls made while the dialog was hidden are painted in full once it shows.
+  RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   ::SetForegroundWindow(dlg);
   SetActiveWindow(dlg);
   HWND focus = GetFocus();
@@ -96,10 +98,13 @@ void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& do
 HFONT Win32Backend::DialogFont() {
   if (dialogFont_) return static_cast<HFONT>(dialogFont_.get());
   HFONT font = nullptr;
-  if (FontInstalled(kDialogFontName)) {
+  // The dialog's own proportional Gothic, else another proportional Japanese Gothic, at 12
+  // pixels (96 DPI); the layout is made for the narrow kana of these.
+  for (const wchar_t* name : {kDialogFontName, L"MS UI Gothic", L"IPAPGothic"}) {
+    if (font || !FontInstalled(name)) continue;
     font = CreateFontW(-ScaleForDpi(12, ScreenDpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                        SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, kDialogFontName);
+                       VARIABLE_PITCH | FF_DONTCARE, name);
   }
   if (!font) {
     // The system's own UI font has the glyphs of the system's language.
@@ -141,8 +146,9 @@ WindowHandle Win32Backend::CreateControl(WindowSink* sink, const ControlParams& 
     case ControlKind::Button: cls = WC_BUTTONW; style |= BS_PUSHBUTTON; break;
     case ControlKind::CheckBox: cls = WC_BUTTONW; style |= BS_AUTOCHECKBOX; break;
     case ControlKind::GroupBox: cls = WC_BUTTONW; style |= BS_GROUPBOX; break;
-    case ControlKind::Label: cls = WC_STATICW; style |= SS_LEFT | SS_NOPREFIX; break;
-    case ControlKind::Panel: exStyle |= WS_EX_CONTROLPARENT; style |= WS_CLIPCHILDREN; break;
+    case ControlKind::Label: cls = WC_STATICW; style |= SS_LEFTNOWORDWRAP | SS_NOPREFIX; break;
+    // A panel paints under its children: a group box leaves its inside to the parent.
+    case ControlKind::Panel: exStyle |= WS_EX_CONTROLPARENT; break;
     case ControlKind::Swatch: break;
     case ControlKind::Edit:
       cls = WC_EDITW;
@@ -164,7 +170,9 @@ WindowHandle Win32Backend::CreateControl(WindowSink* sink, const ControlParams& 
       break;
     case ControlKind::TreeView:
       cls = WC_TREEVIEWW;
-      style |= TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+      // Children one indent from the left edge and no horizontal scroll bar, so that the
+      // captions fit the narrow tree.
+      style |= TVS_HASLINES | TVS_SHOWSELALWAYS | TVS_NOHSCROLL;
       exStyle |= WS_EX_CLIENTEDGE;
       break;
     case ControlKind::HotKey:
@@ -192,7 +200,9 @@ WindowHandle Win32Backend::CreateControl(WindowSink* sink, const ControlParams& 
       break;
     case ControlKind::TreeView:
       SendMessageW(hwnd, TVM_SETINDENT, ScaleForDpi(19, ScreenDpi()), 0);
+      SendMessageW(hwnd, TVM_SETITEMHEIGHT, ScaleForDpi(14, ScreenDpi()), 0);
       break;
+
     case ControlKind::HotKey:
       SendMessageW(hwnd, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, 0);
       break;
@@ -259,6 +269,19 @@ LRESULT CALLBACK Win32Backend::ControlWindowProc(HWND hwnd, UINT msg, WPARAM wPa
     self->controls_.erase(it);
     --Counts().user;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+  if (msg == WM_ERASEBKGND && it->second.kind == ControlKind::Panel) {
+    RECT r;
+    GetClientRect(hwnd, &r);
+    ::FillRect(reinterpret_cast<HDC>(wParam), &r, GetSysColorBrush(COLOR_BTNFACE));
+    return 1;
+  }
+  if (msg == WM_CTLCOLORSTATIC || msg == WM_CTLCOLORBTN) {
+    // Labels, check boxes, group boxes and track bars on a page: the dialog's face colour.
+    HDC dc = reinterpret_cast<HDC>(wParam);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
   }
   TMessage message{msg, wParam, lParam, 0};
   if (it->second.sink && it->second.sink->Dispatch(message)) return message.Result;
