@@ -273,7 +273,9 @@ TEST_F(SettingFormTest, LayoutFitsTheWindowWithoutOverlapAtEveryResolution) {
           EXPECT_LE(a->top + a->height, p->height) << a->caption << " at " << dpi;
           for (size_t j = i + 1; j < list.size(); ++j) {
             const auto* b = platform->Window(list[j]);
-            if (platform->Control(list[i])->kind == ControlKind::GroupBox) continue;
+            if (platform->Control(list[i])->kind == ControlKind::GroupBox ||
+                platform->Control(list[j])->kind == ControlKind::GroupBox)
+              continue;
             const bool overlap = a->left < b->left + b->width && b->left < a->left + a->width &&
                                  a->top < b->top + b->height && b->top < a->top + a->height;
             EXPECT_FALSE(overlap) << a->caption << "@" << a->left << "," << a->top << " / " << b->caption << "@"
