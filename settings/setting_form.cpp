@@ -124,7 +124,7 @@ void TSettingForm::BuildPages() {
   Tab_ETC = AddPage();
   p = Tab_ETC->Handle();
   Chk_Result = new TCheckBox(this, p, {16, 16, 212, 17}, "メモリ最適後に結果を表示する");
-  new TStaticLabel(this, p, {7, 44, 161, 13}, "タスクトレイ表示文字の位置 X=");
+  new TStaticLabel(this, p, {7, 44, 160, 13}, "タスクトレイ表示文字の位置 X=");
   E_PosX = new TEditUpDown(this, p, SpinAt(168, 40));
   new TStaticLabel(this, p, {6, 71, 161, 13}, "タスクトレイ表示文字の位置 Y=");
   E_PosY = new TEditUpDown(this, p, SpinAt(168, 67));
