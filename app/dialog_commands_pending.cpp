@@ -1,6 +1,5 @@
-// Stand-ins until the settings dialog and the About window exist: the commands return at once,
-// as a dialog closed straight away would.
+// Stands in until the About window exists: the command returns at once, as a window closed
+// straight away would.
 #include "app/dialog_commands.h"
 
-void ShowSettingsDialog() {}
 void ShowAboutDialog() {}

@@ -126,6 +126,9 @@ class TMainForm : public TForm {
   bool WndProc(TMessage& message) override;
 
  private:
+  // The settings dialog's OK hands every setting to the running form.
+  friend class TSettingForm;
+
   void BuildTrayMenu();
   bool CreateTrayBitmaps();
   void UpdateDefragMenu();

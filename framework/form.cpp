@@ -5,8 +5,9 @@
 #include "framework/dpi.h"
 #include "framework/label.h"
 
-TForm::TForm(TComponent* owner) : TComponent(owner) {
-  WindowParams params;
+TForm::TForm(TComponent* owner) : TForm(owner, WindowParams{}) {}
+
+TForm::TForm(TComponent* owner, const WindowParams& params) : TComponent(owner) {
   handle_ = Application->Platform().CreateFormWindow(this, params);
 }
 

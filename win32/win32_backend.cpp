@@ -119,6 +119,10 @@ LRESULT CALLBACK Win32Backend::FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam
   std::optional<LRESULT> result;
   // Nothing may leave a window procedure into the system.
   GuardCallback([&] {
+    if (g_backend && g_backend->ReflectNotification(msg, wParam, lParam)) {
+      result = 0;
+      return;
+    }
     auto* sink = reinterpret_cast<WindowSink*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (sink) {
       TMessage message{msg, wParam, lParam, 0};
@@ -199,6 +203,7 @@ int Win32Backend::ShowMessageBox(WindowHandle owner, const std::string& text,
 }
 
 WindowHandle Win32Backend::CreateFormWindow(WindowSink* sink, const WindowParams& params) {
+  if (params.dialog) return reinterpret_cast<WindowHandle>(CreateDialogWindow(sink, params));
   DWORD style = params.popup ? WS_POPUP : WS_OVERLAPPEDWINDOW;
   OwnedWindow hwnd(CreateWindowExW(0, formClass_.c_str(), Widen(params.caption).c_str(), style,
                                    params.left, params.top, params.width, params.height,
@@ -208,6 +213,10 @@ WindowHandle Win32Backend::CreateFormWindow(WindowSink* sink, const WindowParams
 
 void Win32Backend::DestroyWindow(WindowHandle window) {
   HWND hwnd = AsHwnd(window);
+  if (controls_.count(hwnd)) {  // controls are counted out when they go (WM_NCDESTROY)
+    ::DestroyWindow(hwnd);
+    return;
+  }
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);  // no more messages to a form that is going
   windowColors_.erase(hwnd);
   OwnedWindow::Adopt(hwnd);

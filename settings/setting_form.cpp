@@ -1,0 +1,142 @@
+#include "settings/setting_form.h"
+
+#include <string>
+
+#include "app/main_form.h"
+#include "framework/conversions.h"
+
+namespace {
+// Where a page's group box shows: the page set lies at -1, -1 with its pages inset by the
+// sheet border (4) and each group box at 133, 0 on its page. The rest of a page is empty and
+// lies under the tree, and the tab strip falls outside the window, so a page is made only of
+// the part that shows.
+constexpr int kSheetInset = 4;
+constexpr TBounds kGroupBox{-1 + kSheetInset + 133, -1 + kSheetInset + 0, 235, 113};
+
+// Track bars: slider 20 long, arrow-key step 1, page step 2, ticks at the two ends.
+constexpr int kThumbLength = 20;
+constexpr int kPageSize = 2;
+// Spin edits are 49 × 21.
+TBounds SpinAt(int left, int top) { return {left, top, 49, 21}; }
+}  // namespace
+
+TSettingForm::TSettingForm(TComponent* owner, TMainForm* main)
+    : TDialogForm(owner, "設定", 373, 158), main_(main) {
+  // Creation order is the tab order: the pages, the tree, OK, キャンセル.
+  BuildPages();
+  TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});
+  B_OK = new TButton(this, Handle(), {200, 128, 75, 25}, "OK");
+  B_Cancel = new TButton(this, Handle(), {288, 128, 75, 25}, "キャンセル");
+
+  treeRoot_ = TreeView->AddChild(0, "設定");
+  for (const char* node : kPageNodeTexts) {
+    TreeItem item = TreeView->AddChild(treeRoot_, node);
+    if (!firstPageNode_) firstPageNode_ = item;
+  }
+  for (const char* item : kDesignItemTexts) ComboBox_Design->AddItem(item);
+
+  TreeView->OnChange = [this](TObject* s) { TreeViewChange(s); };
+  Track_DefragValue->OnChange = [this](TObject* s) { Track_DefragValueChange(s); };
+  Track_RefreshInterval->OnChange = [this](TObject* s) { Track_RefreshIntervalChange(s); };
+  ComboBox_Design->OnChange = [this](TObject* s) { ComboBox_DesignChange(s); };
+  CB->OnClick = [this](TObject* s) { CBClick(s); };
+  B_OK->OnClick = [this](TObject* s) { B_OKClick(s); };
+  B_Cancel->OnClick = [this](TObject* s) { B_CancelClick(s); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+
+  // The form's own values, which stand where loading stops early.
+  Track_RefreshInterval->SetMax(5000);
+  Track_RefreshInterval->SetPosition(2000);
+  L_RefreshInterval->SetCaption("2000ms");
+  L_DefragValue->SetCaption("0M");
+  struct SpinStart {
+    TEditUpDown* edit;
+    int16_t min, max, position;
+  };
+  for (SpinStart s : {SpinStart{E_AutoMemory, 1, 100, 10}, SpinStart{E_AutoTime, 1, 10000, 20},
+                      SpinStart{E_AutoCPU, 1, 100, 1}, SpinStart{E_PosX, -16, 16, 0}, SpinStart{E_PosY, -16, 16, 0}}) {
+    s.edit->SetMax(s.max);
+    s.edit->SetMin(s.min);
+    s.edit->SetPosition(s.position);
+  }
+  ShowPage(Tab_Defrag);
+}
+
+TPanel* TSettingForm::AddPage() { return new TPanel(this, Handle(), kGroupBox, false); }
+
+void TSettingForm::FrameControls(TPanel* page, const char* groupCaption) {
+  // Made after the controls it frames, so that it lies below them: siblings clip each other
+  // and the one made first is on top.
+  new TGroupBox(this, page->Handle(), {0, 0, kGroupBox.width, kGroupBox.height}, groupCaption);
+}
+
+void TSettingForm::BuildPages() {
+  Tab_Defrag = AddPage();
+  WindowHandle p = Tab_Defrag->Handle();
+  Track_DefragValue = new TTrackBar(this, p, {16, 40, 150, 41}, kThumbLength, kPageSize);
+  L_DefragValue = new TStaticLabel(this, p, {177, 46, 56, 13}, "");
+
+  FrameControls(Tab_Defrag, "物理メモリを最適化する量");
+
+  Tab_AutoDefrag = AddPage();
+  p = Tab_AutoDefrag->Handle();
+  Chk_AutoMemory = new TCheckBox(this, p, {8, 24, 84, 17}, "物理メモリが");
+  E_AutoMemory = new TEditUpDown(this, p, SpinAt(93, 23));
+  new TStaticLabel(this, p, {145, 28, 88, 13}, "M以下の時実行");
+  // 21 wide rather than 25, so that its empty right part does not cover the spin edit's edge.
+  Chk_AutoTime = new TCheckBox(this, p, {8, 48, 21, 17}, "");
+  E_AutoTime = new TEditUpDown(this, p, SpinAt(29, 47));
+  new TStaticLabel(this, p, {86, 52, 147, 13}, "分おきに実行");
+  Chk_AutoCPU = new TCheckBox(this, p, {8, 74, 92, 17}, "CPU使用率が");
+  E_AutoCPU = new TEditUpDown(this, p, SpinAt(101, 71));
+  new TStaticLabel(this, p, {155, 76, 78, 13}, "% 以上の時、");
+  new TStaticLabel(this, p, {28, 95, 150, 13}, "自動実行しない");
+
+  FrameControls(Tab_AutoDefrag, "自動実行");
+
+  Tab_UpDateTime = AddPage();
+  p = Tab_UpDateTime->Handle();
+  Track_RefreshInterval = new TTrackBar(this, p, {19, 38, 150, 45}, kThumbLength, kPageSize);
+  L_RefreshInterval = new TStaticLabel(this, p, {171, 46, 62, 13}, "");
+
+  FrameControls(Tab_UpDateTime, "表示の更新間隔");
+
+  Tab_Hotkey = AddPage();
+  p = Tab_Hotkey->Handle();
+  new TStaticLabel(this, p, {4, 28, 138, 13}, "設定値でのメモリの最適化");
+  HK_Defrag = new THotKey(this, p, {143, 25, 87, 18});
+  new TStaticLabel(this, p, {4, 50, 138, 13}, "ウインドウ表示/非表示");
+  HK_Window = new THotKey(this, p, {143, 47, 87, 18});
+  new TStaticLabel(this, p, {4, 73, 138, 13}, "タスクトレイの表示切替");
+  HK_Switch = new THotKey(this, p, {143, 70, 87, 18});
+
+  FrameControls(Tab_Hotkey, "ホットキーの設定");
+
+  Tab_Desine = AddPage();
+  p = Tab_Desine->Handle();
+  ComboBox_Design = new TComboBox(this, p, {8, 32, 169, 20});
+  CB = new TSelectColorButton(this, p, {182, 30, 43, 25});
+  Chk_Transparent = new TCheckBox(this, p, {8, 64, 220, 17}, "ウインドウを透過して壁紙表示");
+
+  FrameControls(Tab_Desine, "デザイン");
+
+  Tab_ETC = AddPage();
+  p = Tab_ETC->Handle();
+  Chk_Result = new TCheckBox(this, p, {16, 16, 212, 17}, "メモリ最適後に結果を表示する");
+  new TStaticLabel(this, p, {7, 44, 160, 13}, "タスクトレイ表示文字の位置 X=");
+  E_PosX = new TEditUpDown(this, p, SpinAt(168, 40));
+  new TStaticLabel(this, p, {6, 71, 161, 13}, "タスクトレイ表示文字の位置 Y=");
+  E_PosY = new TEditUpDown(this, p, SpinAt(168, 67));
+
+  FrameControls(Tab_ETC, "その他");
+
+  pages_ = {Tab_Defrag, Tab_AutoDefrag, Tab_UpDateTime, Tab_Hotkey, Tab_Desine, Tab_ETC};
+}
+
+void TSettingForm::ShowPage(TPanel* page) {
+  if (page == activePage_) return;
+  if (activePage_) activePage_->SetVisible(false);
+  activePage_ = page;
+  page->SetVisible(true);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The settings dialog: a tree of six pages that edits every setting. It loads the settings file
+// when it is made; OK applies every setting to the running main form at once and then writes
+// them all; キャンセル or the close box discards every edit.
+#include <array>
+
+#include "controls/edit_up_down.h"
+#include "controls/select_color_button.h"
+#include "framework/dialog_form.h"
+
+class TMainForm;
+
+// Node texts of the tree under its root "設定", in the order of the pages.
+inline constexpr const char* kPageNodeTexts[6] = {"メモリの最適化", "自動実行", "更新間隔",
+                                                  "ホットキー", "デザイン", "その他"};
+// Items of the design combo, in the order of the colour slots.
+inline constexpr const char* kDesignItemTexts[4] = {"タスクトレイの文字の色", "タスクトレイの背景色",
+                                                    "ウインドウの文字の色", "ウインドウの背景色"};
+
+class TSettingForm : public TDialogForm {
+ public:
+  // main: the running main form that OK applies the settings to.
+  TSettingForm(TComponent* owner, TMainForm* main);
+
+  TTreeView* TreeView;
+  TButton* B_OK;
+  TButton* B_Cancel;
+  // The pages, in the order of the tree; one shows at a time.
+  TPanel *Tab_Defrag, *Tab_AutoDefrag, *Tab_UpDateTime, *Tab_Hotkey, *Tab_Desine, *Tab_ETC;
+
+  TTrackBar* Track_DefragValue;
+  TStaticLabel* L_DefragValue;
+  TCheckBox *Chk_AutoMemory, *Chk_AutoTime, *Chk_AutoCPU;
+  TEditUpDown *E_AutoMemory, *E_AutoTime, *E_AutoCPU;
+  TTrackBar* Track_RefreshInterval;
+  TStaticLabel* L_RefreshInterval;
+  THotKey *HK_Defrag, *HK_Window, *HK_Switch;
+  TComboBox* ComboBox_Design;
+  TSelectColorButton* CB;
+  TCheckBox* Chk_Transparent;
+  TCheckBox* Chk_Result;
+  TEditUpDown *E_PosX, *E_PosY;
+
+  // The page showing now.
+  TPanel* ActivePage() const { return activePage_; }
+  // The four colour slots, in the order of the combo's items.
+  TColor FTrayFontColor = 0, FTrayBackColor = 0, FWindowFontColor = 0, FWindowBackColor = 0;
+
+  void FormCreate(TObject* sender);
+  void FormShow(TObject* sender);
+  void TreeViewChange(TObject* sender);
+  void Track_DefragValueChange(TObject* sender);
+  void Track_RefreshIntervalChange(TObject* sender);
+  void ComboBox_DesignChange(TObject* sender);
+  void CBClick(TObject* sender);
+  void B_OKClick(TObject* sender);
+  void B_CancelClick(TObject* sender);
+
+ private:
+  void BuildPages();
+  TPanel* AddPage();
+  void FrameControls(TPanel* page, const char* groupCaption);
+  void ShowPage(TPanel* page);
+  void LoadSettings();
+  void ApplyToMainForm();
+  void WriteSettings();
+  // The slot the combo's current text names, or nullptr.
+  TColor* SlotOfCombo();
+
+  TMainForm* main_;
+  TreeItem treeRoot_ = 0;
+  TreeItem firstPageNode_ = 0;
+  TPanel* activePage_ = nullptr;
+  std::array<TPanel*, 6> pages_{};
+};

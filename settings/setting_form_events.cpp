@@ -1,0 +1,98 @@
+// The settings dialog's events: loading at creation, page choice, bar labels, colour slots,
+// and the two buttons.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "app/main_form.h"
+#include "app/settings_file.h"
+#include "framework/ini_file.h"
+#include "probe/system_probe.h"
+#include "settings/setting_form.h"
+
+namespace {
+// A spin edit holds 16 bits: a larger stored value stands at the nearer end of that first.
+int16_t ClampToInt16(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
+}  // namespace
+
+void TSettingForm::FormCreate(TObject*) {
+  const int32_t totalMB = main_->SystemProbe->Tag();
+  Track_DefragValue->SetMax(totalMB);
+  E_AutoMemory->SetMax(static_cast<int16_t>(totalMB));
+  TreeView->Expand(treeRoot_);
+  TreeView->Select(firstPageNode_);
+  LoadSettings();
+}
+
+void TSettingForm::LoadSettings() {
+  TIniFile ini(SettingsFilePath());
+  const int32_t totalMB = main_->SystemProbe->Tag();
+  Track_DefragValue->SetPosition(ini.ReadInteger("Defrag", "Value", totalMB / 4));
+  L_DefragValue->SetCaption(std::to_string(Track_DefragValue->Position()) + "MB");
+  Track_RefreshInterval->SetPosition(ini.ReadInteger("TrayIcon", "RefreshInterval", 2000));
+  L_RefreshInterval->SetCaption(std::to_string(Track_RefreshInterval->Position()) + "ms");
+  HK_Defrag->SetHotKey(TextToShortCut(ini.ReadString("HotKey", "HK_Defrag", "")));
+  HK_Window->SetHotKey(TextToShortCut(ini.ReadString("HotKey", "HK_Window", "")));
+  HK_Switch->SetHotKey(TextToShortCut(ini.ReadString("HotKey", "HK_Switch", "")));
+
+  // Signed on/off keys: the sign is the check box, the magnitude the spin edit.
+  const int32_t autoMemory = ini.ReadInteger("Defrag", "AutoMemory", -(totalMB / 8));
+  Chk_AutoMemory->SetChecked(autoMemory >= 0);
+  E_AutoMemory->SetPosition(ClampToInt16(autoMemory >= 0 ? autoMemory : -static_cast<int64_t>(autoMemory)));
+  const int32_t autoTime = ini.ReadInteger("Defrag", "AutoTime", -20);
+  Chk_AutoTime->SetChecked(autoTime >= 1);
+  E_AutoTime->SetPosition(ClampToInt16(autoTime >= 1 ? autoTime : -static_cast<int64_t>(autoTime)));
+  Chk_AutoCPU->SetChecked(ini.ReadInteger("Defrag", "AutoCPUFlag", 0) != 0);
+  E_AutoCPU->SetPosition(ClampToInt16(ini.ReadInteger("Defrag", "AutoCPU", 80)));
+  E_PosX->SetPosition(ClampToInt16(ini.ReadInteger("TrayIcon", "PosX", 0)));
+  E_PosY->SetPosition(ClampToInt16(ini.ReadInteger("TrayIcon", "PosY", 0)));
+
+  FTrayFontColor = StringToColor(ini.ReadString("TrayIcon", "FontColor", "clBlack"));
+  FTrayBackColor = StringToColor(ini.ReadString("TrayIcon", "BackColor", "clSilver"));
+  FWindowFontColor = StringToColor(ini.ReadString("Window", "FontColor", "clBlack"));
+  FWindowBackColor = StringToColor(ini.ReadString("Window", "BackColor", "$00FF8000"));
+  ComboBox_Design->SetItemIndex(0);
+  CB->SetColor(FTrayFontColor);
+  Chk_Transparent->SetChecked(ini.ReadInteger("Window", "Transparent", 0) != 0);
+  Chk_Result->SetChecked(ini.ReadInteger("TrayIcon", "ResultFlag", 1) != 0);
+}
+
+void TSettingForm::FormShow(TObject*) { TreeView->SetFocus(); }
+
+void TSettingForm::TreeViewChange(TObject*) {
+  const std::string text = TreeView->ItemText(TreeView->Selected());
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (text == kPageNodeTexts[i]) ShowPage(pages_[i]);
+}
+
+void TSettingForm::Track_DefragValueChange(TObject*) {
+  L_DefragValue->SetCaption(std::to_string(Track_DefragValue->Position()) + "M");
+}
+
+void TSettingForm::Track_RefreshIntervalChange(TObject*) {
+  L_RefreshInterval->SetCaption(std::to_string(Track_RefreshInterval->Position()) + "ms");
+}
+
+TColor* TSettingForm::SlotOfCombo() {
+  TColor* slots[] = {&FTrayFontColor, &FTrayBackColor, &FWindowFontColor, &FWindowBackColor};
+  const std::string text = ComboBox_Design->Text();
+  for (size_t i = 0; i < 4; ++i)
+    if (text == kDesignItemTexts[i]) return slots[i];
+  return nullptr;
+}
+
+void TSettingForm::ComboBox_DesignChange(TObject*) {
+  if (TColor* slot = SlotOfCombo()) CB->SetColor(*slot);
+}
+
+void TSettingForm::CBClick(TObject*) {
+  if (TColor* slot = SlotOfCombo()) *slot = CB->Color();
+}
+
+void TSettingForm::B_OKClick(TObject*) {
+  ApplyToMainForm();
+  WriteSettings();  // a refused write raises, and the dialog stays open
+  ModalResult = mrOk;
+}
+
+void TSettingForm::B_CancelClick(TObject*) { ModalResult = mrCancel; }

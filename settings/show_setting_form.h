@@ -1,0 +1,4 @@
+#pragma once
+
+// Shows the settings dialog modally; returns when it has closed (OK or cancel).
+void ShowSettingsDialog();
