@@ -1,45 +1,23 @@
 #include "framework/ini_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "framework/conversions.h"
 #include "framework/exceptions.h"
 #include "framework/text.h"
+#include "system/files.h"
 
 namespace {
-namespace fs = std::filesystem;
-
 constexpr size_t kMaxValueBytes = 2047;
 constexpr std::string_view kNewLine = "\r\n";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // ---- files ----
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// Opens with the wide API on Windows so that non-ASCII paths work.
-FILE* OpenFile(const fs::path& path, const char* mode) {
-#ifdef _WIN32
-  std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
-  return _wfopen(path.c_str(), wideMode.c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
 
 bool ReadAll(FILE* file, std::string& content) {
   char buffer[4096];
@@ -48,19 +26,9 @@ bool ReadAll(FILE* file, std::string& content) {
   return std::ferror(file) == 0;
 }
 
-// Pushes the written bytes to the disk before the rename makes them the settings file.
-bool SyncToDisk(FILE* file) {
-  if (std::fflush(file) != 0) return false;
-#ifdef _WIN32
-  return _commit(_fileno(file)) == 0;
-#else
-  return fsync(fileno(file)) == 0;
-#endif
-}
-
 // The file's content, or nothing when it cannot be read (a missing file reads as defaults).
-std::optional<std::string> ReadFileContent(const fs::path& path) {
-  FILE* file = OpenFile(path, "rb");
+std::optional<std::string> ReadFileContent(const std::string& path) {
+  FILE* file = OpenFileUtf8(path, "rb");
   if (file == nullptr) return std::nullopt;
   std::string content;
   bool ok = ReadAll(file, content);
@@ -185,37 +153,29 @@ std::string WithKey(const std::string& content, const std::string& section,
   return result;
 }
 
+// Unique among the writers of one folder: the process and a count of its writes.
 std::string TempSuffix() {
-  static const char kHex[] = "0123456789abcdef";
-  std::random_device device;
-  uint32_t bits = device();
-  std::string suffix = ".~";
-  for (int i = 0; i < 8; ++i, bits >>= 4) suffix += kHex[bits & 0xF];
-  return suffix + ".tmp";
+  static std::atomic<uint32_t> writes{0};
+  return ".~" + std::to_string(CurrentProcessId()) + "-" + std::to_string(++writes) + ".tmp";
 }
 
 // Writes content to a new file beside path and renames it over path.
-bool ReplaceFile(const fs::path& path, const std::string& content) {
-  fs::path temp = path;
-  temp += TempSuffix();
-  FILE* file = OpenFile(temp, "wb");
+bool ReplaceFile(const std::string& path, const std::string& content) {
+  const std::string temp = path + TempSuffix();
+  FILE* file = OpenFileUtf8(temp, "wb");
   if (file == nullptr) return false;
   bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  ok = SyncToDisk(file) && ok;
+  ok = FlushToDisk(file) && ok;
   ok = std::fclose(file) == 0 && ok;
-  std::error_code error;
-  if (ok) {
-    fs::rename(temp, path, error);
-    if (!error) return true;
-  }
-  fs::remove(temp, error);
+  if (ok && RenameOver(temp, path)) return true;
+  RemoveFileUtf8(temp);
   return false;
 }
 }  // namespace
 
 std::string TIniFile::ReadString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) const {
-  std::optional<std::string> content = ReadFileContent(PathOf(fileName_));
+  std::optional<std::string> content = ReadFileContent(fileName_);
   if (content) {
     KeyPlace place = FindKey(*content, SplitLines(*content), section, key);
     if (place.entry) return TruncateAnsiBytes(place.value, kMaxValueBytes);
@@ -229,7 +189,7 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 
 int32_t TIniFile::ReadInteger(const std::string& section, const std::string& key,
                               int32_t defaultValue) const {
-  std::optional<std::string> content = ReadFileContent(PathOf(fileName_));
+  std::optional<std::string> content = ReadFileContent(fileName_);
   if (!content) return defaultValue;
   KeyPlace place = FindKey(*content, SplitLines(*content), section, key);
   if (!place.entry) return defaultValue;
@@ -243,12 +203,12 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key,
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  const fs::path path = PathOf(fileName_);
+  const std::string& path = fileName_;
   auto fail = [this] { throw EIniFileException(fileName_ + " に書き込めません"); };
   // Opening for update both reads the old lines and proves the file may be written: a
   // read-only file must refuse the write even where the folder would allow the rename.
   std::string content;
-  FILE* file = OpenFile(path, "r+b");
+  FILE* file = OpenFileUtf8(path, "r+b");
   if (file != nullptr) {
     bool ok = ReadAll(file, content);
     std::fclose(file);

@@ -244,7 +244,8 @@ COLORREF Win32Backend::ToRgb(int32_t color) {
 
 HFONT Win32Backend::FontFor(const FontSpec& font) {
   // The tray draws in two fonts over and over: keep each one made, for the program's life.
-  std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + (font.bold ? L"b" : L"");
+  // (std::to_wstring would link the C runtime's wide printf into the exe.)
+  std::wstring key = Widen(font.name + "|" + std::to_string(font.size) + (font.bold ? "b" : ""));
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   if (!logPixelsY_) {
