@@ -120,4 +120,10 @@ class Backend {
   // The screen's logical resolution in dots per inch (96 at 100 %); windows lay themselves out
   // at 96 and scale by this.
   virtual int ScreenDpi() = 0;
+
+  // --- shell ---------------------------------------------------------------------------------
+  // Hands a target (a web address, "mailto:" and an address, "file:///" and a path, or any other
+  // text the shell understands) to the shell with the action "open", in the given working
+  // folder. Whether the shell could open it is not reported.
+  virtual void OpenWithShell(const std::string& target, const std::string& workingFolder) = 0;
 };

@@ -12,6 +12,8 @@ struct TFont {
   int Size = 8;  // points
   bool Bold = false;
   TColor Color = clBlack;
+  bool Underline = false;
+  bool operator==(const TFont&) const = default;
 };
 
 enum class TBrushStyle { Solid, Clear };

@@ -140,6 +140,15 @@ class HeadlessBackend : public Backend {
   std::string ExecutablePath() override { return exePath_; }
   int ScreenDpi() override { return dpi_; }
 
+  // --- shell: what would have been opened, in order ------------------------------------------
+  struct ShellOpenRecord {
+    std::string target, workingFolder;
+  };
+  std::vector<ShellOpenRecord> shellOpens;
+  void OpenWithShell(const std::string& target, const std::string& workingFolder) override {
+    shellOpens.push_back({target, workingFolder});
+  }
+
  private:
   struct Timer {
     uint32_t interval;

@@ -61,6 +61,14 @@ class Win32Backend : public Backend {
   std::string ExecutablePath() override;
   int ScreenDpi() override;
 
+  // --- shell (shell_win32.cpp) ---------------------------------------------------------------
+  void OpenWithShell(const std::string& target, const std::string& workingFolder) override;
+  // Tests only: when set, receives what would go to ShellExecuteW (owner, verb, file, folder,
+  // show command) instead of the shell, so that no browser or mail program starts.
+  using ShellExecuteHook = std::function<void(HWND, const std::wstring&, const std::wstring&,
+                                              const std::wstring&, int)>;
+  static ShellExecuteHook shellExecuteHookForTests;
+
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);
 

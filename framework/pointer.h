@@ -1,0 +1,35 @@
+#pragma once
+// Pointer messages a control receives. The button messages are Windows' own; the position in
+// LParam is x in the low 16 bits and y in the high 16 bits, signed, in the control's client
+// pixels. The backend also reports the pointer coming over the control and leaving it, which
+// Windows itself does not send as such (the Win32 backend tracks it).
+#include <cstdint>
+
+#include <functional>
+
+#include "framework/component.h"
+#include "framework/messages.h"
+
+constexpr uint32_t WM_MOUSEMOVE_MSG = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN_MSG = 0x0201;
+constexpr uint32_t WM_LBUTTONUP_MSG = 0x0202;
+constexpr uint32_t WM_RBUTTONDOWN_MSG = 0x0204;
+constexpr uint32_t WM_RBUTTONUP_MSG = 0x0205;
+constexpr uint32_t WM_MBUTTONDOWN_MSG = 0x0207;
+constexpr uint32_t WM_MBUTTONUP_MSG = 0x0208;
+constexpr uint32_t CM_POINTERENTER_MSG = 0x8000 + 0x300;  // in the WM_APP range
+constexpr uint32_t CM_POINTERLEAVE_MSG = 0x8000 + 0x301;
+
+enum class TMouseButton { Left, Right, Middle };
+
+inline intptr_t PointerPos(int x, int y) {
+  return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                               static_cast<uint16_t>(x));
+}
+inline int PointerX(intptr_t lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+inline int PointerY(intptr_t lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+
+// The pointer's shape over a control.
+enum class TCursor { Default, HandPoint };
+
+using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, int x, int y)>;
