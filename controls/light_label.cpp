@@ -11,7 +11,7 @@ TFont WithoutStyle(TFont font, TColor color) {
 }
 }  // namespace
 
-TLightLabel::TLightLabel(TComponent* owner) : TLabel(owner) {
+TLightLabel::TLightLabel(TComponent* owner) : TPaintedLabel(owner) {
   LightFont.Color = clBlue;
   LightFont.Underline = true;
   defaultFont_ = WithoutStyle(Font, clBlue);
@@ -36,7 +36,7 @@ void TLightLabel::ApplyLook(TColor color, const TFont& font) {
   if (color == Color && font == Font) return;
   Color = color;
   Font = font;
-  LookChanged();
+  Repaint();
 }
 
 bool TLightLabel::HandlePointerMessage(const TMessage& message) {

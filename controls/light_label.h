@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/graphics.h"
-#include "framework/label.h"
+#include "framework/painted_label.h"
 #include "framework/pointer.h"
 
 // How the target handed to the shell is formed.
@@ -19,7 +19,7 @@ enum TJumpType {
   jtCaption = 5,  // the label's Caption, whatever JumpTo holds
 };
 
-class TLightLabel : public TLabel {
+class TLightLabel : public TPaintedLabel {
  public:
   explicit TLightLabel(TComponent* owner);
 
@@ -42,7 +42,6 @@ class TLightLabel : public TLabel {
 
   TJumpType JumpType = jtCust;
   std::string JumpTo;
-  TCursor Cursor = TCursor::Default;
 
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
@@ -59,8 +58,7 @@ class TLightLabel : public TLabel {
   bool HandlePointerMessage(const TMessage& message);
 
  protected:
-  // The label's Color or Font has changed: a label on screen paints itself anew.
-  virtual void LookChanged() {}
+  bool WndProc(TMessage& message) override { return HandlePointerMessage(message); }
 
  private:
   void MouseEnter();

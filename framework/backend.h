@@ -20,6 +20,8 @@ struct FontSpec {
   int size = 8;  // points, at the screen's logical resolution
   bool bold = false;
   int32_t color = 0;
+  bool underline = false;
+  bool operator==(const FontSpec&) const = default;
 };
 
 // Mouse events on the notification-area icon, as the shell reports them.
@@ -126,4 +128,21 @@ class Backend {
   // text the shell understands) to the shell with the action "open", in the given working
   // folder. Whether the shell could open it is not reported.
   virtual void OpenWithShell(const std::string& target, const std::string& workingFolder) = 0;
+
+  // --- text controls the backend paints (link labels) ----------------------------------------
+  // What such a control shows: one line of text from its top-left corner, in a font, on a
+  // background colour; the pointer takes the hand shape over it when handCursor.
+  struct TextLook {
+    std::string text;
+    FontSpec font;
+    int32_t backColor = 0;
+    bool handCursor = false;
+  };
+  // A visible child window of the given window at (left, top) in its client pixels. Its mouse
+  // messages go to the sink (framework/pointer.h), with the pointer entering and leaving; its
+  // last message is WM_NCDESTROY, also when it goes with its parent.
+  virtual WindowHandle CreateTextControl(WindowHandle parent, WindowSink* sink, int left, int top,
+                                         int width, int height) = 0;
+  virtual void SetTextLook(WindowHandle control, const TextLook& look) = 0;
+  virtual void DestroyTextControl(WindowHandle control) = 0;
 };

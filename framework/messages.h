@@ -16,6 +16,7 @@ constexpr uint32_t WM_QUERYENDSESSION_MSG = 0x0011;
 constexpr uint32_t WM_ENDSESSION_MSG = 0x0016;
 constexpr uint32_t WM_ERASEBKGND_MSG = 0x0014;
 constexpr uint32_t WM_MOVE_MSG = 0x0003;
+constexpr uint32_t WM_NCDESTROY_MSG = 0x0082;
 
 // Message box flags, as Windows defines them.
 constexpr unsigned MB_OK_FLAG = 0x0000;

@@ -149,6 +149,31 @@ class HeadlessBackend : public Backend {
     shellOpens.push_back({target, workingFolder});
   }
 
+  // --- text controls: kept with the windows (Send reaches them), their looks here ---------------
+  struct TextControlRecord {
+    WindowHandle parent = 0;
+    TextLook look;
+  };
+  // The control's record while it exists, else nullptr.
+  const TextControlRecord* TextControl(WindowHandle control) const {
+    auto it = textControls_.find(control);
+    return it == textControls_.end() || !Window(control) ? nullptr : &it->second;
+  }
+  WindowHandle CreateTextControl(WindowHandle parent, WindowSink* sink, int left, int top,
+                                 int width, int height) override;
+  void SetTextLook(WindowHandle control, const TextLook& look) override {
+    if (auto it = textControls_.find(control); it != textControls_.end()) it->second.look = look;
+  }
+  void DestroyTextControl(WindowHandle control) override {
+    DestroyWindow(control);
+    textControls_.erase(control);
+  }
+
+ private:
+  std::map<WindowHandle, TextControlRecord> textControls_;
+
+ public:
+
  private:
   struct Timer {
     uint32_t interval;

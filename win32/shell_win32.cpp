@@ -1,8 +1,9 @@
 // Opening link targets through the shell.
+#include "win32/win32_backend.h"  // windows.h, before shellapi.h
+
 #include <shellapi.h>
 
 #include "win32/utf.h"
-#include "win32/win32_backend.h"
 
 Win32Backend::ShellExecuteHook Win32Backend::shellExecuteHookForTests;
 

@@ -69,6 +69,12 @@ class Win32Backend : public Backend {
                                               const std::wstring&, int)>;
   static ShellExecuteHook shellExecuteHookForTests;
 
+  // --- text controls (text_controls_win32.cpp) -------------------------------------------------
+  WindowHandle CreateTextControl(WindowHandle parent, WindowSink* sink, int left, int top,
+                                 int width, int height) override;
+  void SetTextLook(WindowHandle control, const TextLook& look) override;
+  void DestroyTextControl(WindowHandle control) override;
+
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);
 

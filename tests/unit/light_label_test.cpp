@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/form.h"
 #include "framework/shell.h"
 #include "tests/unit/headless_app.h"
 
@@ -235,6 +236,49 @@ TEST_F(LightLabelTest, DefaultLookChangesShowAtOnceOnlyWhenDefaultEnabled) {
   EXPECT_EQ(label->Color, clWhite) << "leaving does not show it either";
   Play("EDLu");
   EXPECT_EQ(label->Color, clAqua) << "a release outside does";
+}
+
+TEST_F(LightLabelTest, OnAWindowTheBackendShowsEachLookAndDeliversThePointer) {
+  platform->SetScreenDpi(144);
+  label->Left = 32;
+  label->Top = 48;
+  label->Width = 163;
+  label->Cursor = TCursor::HandPoint;
+  label->JumpType = jtMail;
+  label->JumpTo = "dev@velmora.org";
+  TForm form(app.get());
+  label->CreateWindowOn(form.Handle());
+  const WindowHandle control = label->Handle();
+  ASSERT_NE(control, 0u);
+  const HeadlessBackend::WindowRecord* window = platform->Window(control);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->visible);
+  EXPECT_EQ(window->left, 48);  // 32, 48, 163 and 12 at 150 %
+  EXPECT_EQ(window->top, 72);
+  EXPECT_EQ(window->width, 245);
+  EXPECT_EQ(window->height, 18);
+  const HeadlessBackend::TextControlRecord* shown = platform->TextControl(control);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->parent, form.Handle());
+  EXPECT_EQ(shown->look.text, "https://velmora.org/");
+  EXPECT_TRUE(shown->look.handCursor);
+  EXPECT_EQ(shown->look.backColor, clBtnFace);
+  EXPECT_EQ(shown->look.font.color, clBlue);
+  EXPECT_FALSE(shown->look.font.underline);
+
+  platform->Send(control, CM_POINTERENTER_MSG);
+  EXPECT_TRUE(shown->look.font.underline);
+  EXPECT_EQ(shown->look.backColor, clWhite);
+  platform->Send(control, WM_LBUTTONDOWN_MSG, 0, PointerPos(3, 3));
+  EXPECT_EQ(shown->look.font.color, clRed);
+  platform->Send(control, WM_LBUTTONUP_MSG, 0, PointerPos(3, 3));
+  EXPECT_EQ(Opened(), std::vector<std::string>{"mailto:dev@velmora.org"});
+  platform->Send(control, CM_POINTERLEAVE_MSG);
+  EXPECT_EQ(shown->look.font.color, clBlue);
+  EXPECT_FALSE(shown->look.font.underline);
+
+  delete label;
+  EXPECT_EQ(platform->Window(control), nullptr) << "the label's window goes with it";
 }
 
 struct FolderCase {
