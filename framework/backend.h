@@ -47,7 +47,33 @@ struct WindowParams {
   std::string caption;
   int left = 0, top = 0, width = 0, height = 0;
   bool popup = true;  // no border and no caption bar
+  // A dialog: fixed frame with caption and close box, width and height are the client area,
+  // centred on the screen.
+  bool dialog = false;
 };
+
+// The kinds of child control a form can hold.
+enum class ControlKind { Button, CheckBox, Label, GroupBox, Panel, Edit, UpDown, TrackBar, ComboList,
+                         TreeView, HotKey, Swatch };
+
+// A child control; bounds in pixels relative to the parent's client area.
+struct ControlParams {
+  ControlKind kind = ControlKind::Panel;
+  WindowHandle parent = 0;
+  std::string caption;
+  int left = 0, top = 0, width = 0, height = 0;
+  bool tabStop = false;
+  bool visible = true;
+  bool rightAligned = false;  // edits: text at the right edge
+  int thumbLength = 0;        // track bars: slider length in pixels (0: the system's)
+  int pageSize = 0;           // track bars: step of a page (0: the system's)
+};
+
+using TreeItem = uintptr_t;  // 0 = none
+
+// Control notifications reach the control's own sink as this message, WParam a ControlEvent.
+constexpr uint32_t CN_EVENT_MSG = 0xBC01;
+enum class ControlEvent : uintptr_t { Clicked = 1, Changed = 2, Scrolled = 3 };
 
 // Extended window styles the program sets.
 constexpr uint32_t WS_EX_TOOLWINDOW_STYLE = 0x00000080;
@@ -137,6 +163,7 @@ class Backend {
     FontSpec font;
     int32_t backColor = 0;
     bool handCursor = false;
+    bool applicationIcon = false;  // the program's main icon, filling the control, in place of text
   };
   // A visible child window of the given window at (left, top) in its client pixels. Its mouse
   // messages go to the sink (framework/pointer.h), with the pointer entering and leaving; its
@@ -145,4 +172,59 @@ class Backend {
                                          int width, int height) = 0;
   virtual void SetTextLook(WindowHandle control, const TextLook& look) = 0;
   virtual void DestroyTextControl(WindowHandle control) = 0;
+
+  // --- Dialogs and child controls --------------------------------------------------------
+  // Runs a modal loop for a dialog: the program's other windows are disabled, the dialog is
+  // shown and activated, messages are served (timers, threads and the tray go on) until done()
+  // answers true or the program quits; then the others are enabled again and the dialog hidden.
+  virtual void RunModal(WindowHandle dialog, const std::function<bool()>& done) = 0;
+  // A child control in the dialog font; it reports to sink. Destroyed with DestroyWindow.
+  virtual WindowHandle CreateControl(WindowSink* sink, const ControlParams& params) = 0;
+  virtual void SetControlText(WindowHandle control, const std::string& text) = 0;
+  virtual std::string ControlText(WindowHandle control) = 0;
+  virtual void EnableControl(WindowHandle control, bool enabled) = 0;
+  virtual void SetFocus(WindowHandle control) = 0;
+  virtual WindowHandle FocusedControl() = 0;
+  // Check boxes.
+  virtual void SetChecked(WindowHandle control, bool checked) = 0;
+  virtual bool Checked(WindowHandle control) = 0;
+  // Track bars and up-down controls; a position outside the range becomes the nearer end.
+  virtual void SetRange(WindowHandle control, int min, int max) = 0;
+  virtual void SetPosition(WindowHandle control, int position) = 0;
+  virtual int Position(WindowHandle control) = 0;
+  // Drop-down lists; -1 is no selection. Setting the selection reports nothing.
+  virtual void AddItem(WindowHandle control, const std::string& text) = 0;
+  virtual void SetItemIndex(WindowHandle control, int index) = 0;
+  virtual int ItemIndex(WindowHandle control) = 0;
+  // Hotkey entry: the value as a shortcut code (virtual key plus 0x2000 Shift, 0x4000 Ctrl,
+  // 0x8000 Alt). A key without a modifier or with Shift alone is refused.
+  virtual void SetShortCut(WindowHandle control, uint16_t shortCut) = 0;
+  virtual uint16_t ShortCut(WindowHandle control) = 0;
+  // Trees: items without icons or expand buttons; selecting reports Changed.
+  virtual TreeItem AddTreeItem(WindowHandle tree, TreeItem parent, const std::string& text) = 0;
+  virtual void ExpandTreeItem(WindowHandle tree, TreeItem item) = 0;
+  virtual void SelectTreeItem(WindowHandle tree, TreeItem item) = 0;
+  virtual TreeItem SelectedTreeItem(WindowHandle tree) = 0;
+  virtual std::string TreeItemText(WindowHandle tree, TreeItem item) = 0;
+  // Edits: the most characters that can be typed, and the area the text is drawn in.
+  virtual void SetTextLimit(WindowHandle edit, int characters) = 0;
+  virtual void SetTextArea(WindowHandle edit, int left, int top, int right, int bottom) = 0;
+  virtual int ClientWidth(WindowHandle control) = 0;
+  virtual int ClientHeight(WindowHandle control) = 0;
+  // Character heights: of the control's font and of the system font; the border metric;
+  // the width and height of a vertical scroll arrow.
+  virtual int ControlFontHeight(WindowHandle control) = 0;
+  virtual int SystemFontHeight() = 0;
+  virtual int BorderHeight() = 0;
+  virtual int ScrollArrowWidth() = 0;
+  virtual int ScrollArrowHeight() = 0;
+  virtual void Beep() = 0;
+  // Self-painted swatches: a raised or sunken edge around the whole control and a framed
+  // rectangle of the colour inset by 5 pixels. Repaints at once.
+  virtual void PaintSwatch(WindowHandle control, bool sunken, int32_t color) = 0;
+  // The pointer in the control's client coordinates.
+  virtual void CursorPos(WindowHandle control, int& x, int& y) = 0;
+  // The system colour dialog (flags: the platform's options), starting at black with no custom
+  // colours. True with the colour when the user confirmed.
+  virtual bool PickColor(WindowHandle owner, uint32_t flags, int32_t& color) = 0;
 };

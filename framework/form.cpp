@@ -1,7 +1,8 @@
 #include "framework/form.h"
 
-TForm::TForm(TComponent* owner) : TComponent(owner) {
-  WindowParams params;
+TForm::TForm(TComponent* owner) : TForm(owner, WindowParams{}) {}
+
+TForm::TForm(TComponent* owner, const WindowParams& params) : TComponent(owner) {
   handle_ = Application->Platform().CreateFormWindow(this, params);
 }
 

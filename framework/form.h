@@ -46,6 +46,8 @@ class TForm : public TComponent, public WindowSink {
   bool Dispatch(TMessage& message) override;
 
  protected:
+  // A form whose window is made with these parameters (dialogs).
+  TForm(TComponent* owner, const WindowParams& params);
   virtual bool WndProc(TMessage& message);
   // Runs OnDestroy once; the destructor calls it too, but a subclass whose handler uses its
   // own members calls it first in its own destructor.

@@ -22,6 +22,7 @@ void TPaintedLabel::Repaint() {
   look.font = FontSpec{Font.Name, Font.Size, Font.Bold, Font.Color, Font.Underline};
   look.backColor = Color;
   look.handCursor = Cursor == TCursor::HandPoint;
+  look.applicationIcon = ApplicationIcon;
   Application->Platform().SetTextLook(handle_, look);
 }
 

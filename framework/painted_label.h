@@ -12,6 +12,8 @@ class TPaintedLabel : public TLabel, public WindowSink {
   ~TPaintedLabel() override;
 
   TCursor Cursor = TCursor::Default;
+  // Shows the program's main icon, stretched to the label's size, instead of the caption.
+  bool ApplicationIcon = false;
 
   // Makes the label's window on the parent window and shows the label in it.
   void CreateWindowOn(WindowHandle parent);

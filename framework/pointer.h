@@ -8,11 +8,10 @@
 #include <functional>
 
 #include "framework/component.h"
+#include "framework/control_messages.h"
 #include "framework/messages.h"
 
 constexpr uint32_t WM_MOUSEMOVE_MSG = 0x0200;
-constexpr uint32_t WM_LBUTTONDOWN_MSG = 0x0201;
-constexpr uint32_t WM_LBUTTONUP_MSG = 0x0202;
 constexpr uint32_t WM_RBUTTONDOWN_MSG = 0x0204;
 constexpr uint32_t WM_RBUTTONUP_MSG = 0x0205;
 constexpr uint32_t WM_MBUTTONDOWN_MSG = 0x0207;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "framework/control_messages.h"
+
 HeadlessBackend::HeadlessBackend() {
   appWindow_ = nextHandle_++;
   windows_[appWindow_].caption = "Application";
@@ -94,10 +96,20 @@ WindowHandle HeadlessBackend::CreateFormWindow(WindowSink* sink, const WindowPar
   w.top = params.top;
   w.width = params.width;
   w.height = params.height;
+  if (params.dialog) {
+    // Centred on a 1024 × 768 screen.
+    w.dialog = true;
+    w.left = (1024 - w.width) / 2;
+    w.top = (768 - w.height) / 2;
+  }
   return handle;
 }
 
-void HeadlessBackend::DestroyWindow(WindowHandle window) { windows_.erase(window); }
+void HeadlessBackend::DestroyWindow(WindowHandle window) {
+  windows_.erase(window);
+  controls_.erase(window);
+  if (focus_ == window) focus_ = 0;
+}
 
 const HeadlessBackend::WindowRecord* HeadlessBackend::Window(WindowHandle window) const {
   auto it = windows_.find(window);
@@ -122,6 +134,7 @@ void HeadlessBackend::SetBounds(WindowHandle window, int left, int top, int widt
     it->second.top = top;
     it->second.width = width;
     it->second.height = height;
+    if (controls_.count(window)) Send(window, WM_SIZE_MSG, 0, (height << 16) | (width & 0xFFFF));
   }
 }
 

@@ -5,12 +5,15 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "framework/backend.h"
+#include "framework/messages.h"
 
 class HeadlessBackend : public Backend {
  public:
@@ -28,6 +31,7 @@ class HeadlessBackend : public Backend {
     int32_t color = 0;
     uint32_t exStyle = 0;
     bool topmost = false;
+    bool dialog = false;  // dialog frame; width and height are the client area
   };
   // Text drawn on a bitmap: the headless backend has no fonts, so it keeps what was asked.
   struct TextRecord {
@@ -174,6 +178,104 @@ class HeadlessBackend : public Backend {
 
  public:
 
+  // --- Dialogs and child controls --------------------------------------------------------
+  struct TreeNode {
+    TreeItem parent = 0;
+    std::string text;
+    bool expanded = false;
+  };
+  struct ControlRecord {
+    ControlKind kind = ControlKind::Panel;
+    WindowHandle parent = 0;
+    bool tabStop = false;
+    bool enabled = true;
+    bool rightAligned = false;
+    int thumbLength = 0, pageSize = 0;
+    bool checked = false;
+    int min = 0, max = 0, position = 0;
+    std::vector<std::string> items;
+    int itemIndex = -1;
+    uint16_t shortCut = 0;
+    std::map<TreeItem, TreeNode> nodes;  // in order of creation
+    TreeItem selected = 0;
+    int textLimit = 0;
+    int areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
+    bool sunken = false;
+    int32_t swatchColor = 0;
+    int paints = 0;
+    int cursorX = -1000, cursorY = -1000;
+  };
+  struct ColorDialogRecord {
+    WindowHandle owner;
+    uint32_t flags;
+  };
+  const ControlRecord* Control(WindowHandle control) const;
+  // The controls inside a window, at any depth, in creation order (which is the tab order).
+  std::vector<WindowHandle> Descendants(WindowHandle window) const;
+  // The first control inside the window whose caption or tree item text is the given one.
+  WindowHandle FindControl(WindowHandle window, const std::string& caption) const;
+  // Whether the window takes input (the program's windows are disabled under a modal dialog).
+  bool WindowEnabled(WindowHandle window) const { return !disabled_.count(window); }
+  // The dialog shown modally now, 0 when none.
+  WindowHandle ModalDialog() const { return modal_.empty() ? 0 : modal_.back(); }
+  // What the user does in the next modal dialog, run when its loop starts; when it leaves the
+  // dialog open, the loop closes it with the close box and counts it in modalsLeftOpen.
+  void OnNextModal(std::function<void(WindowHandle dialog)> driver) { modalDrivers_.push_back(std::move(driver)); }
+  int modalsLeftOpen = 0;
+  // The user's own actions on controls, as the platform reports them to the program.
+  void Click(WindowHandle control);
+  void PressKey(uint8_t vk, bool shift = false);
+  void TypeText(const std::string& text);
+  void ScrollTo(WindowHandle trackBar, int position);
+  void Pick(WindowHandle comboList, int index);
+  void EnterShortCut(WindowHandle hotKey, uint16_t shortCut);
+  void ClickArrow(WindowHandle upDown, bool up);
+  void MoveCursor(WindowHandle control, int x, int y);
+  // Heights the metrics report (defaults: 12, 12, 1) and the scroll-arrow size (16 × 16).
+  void SetFontHeights(int controlFont, int systemFont) { controlFontHeight_ = controlFont; systemFontHeight_ = systemFont; }
+  void SetBorderHeight(int height) { borderHeight_ = height; }
+  // The colour dialog's answers, in order; with none left the user cancels.
+  void AnswerColorDialog(std::optional<int32_t> answer) { colorAnswers_.push_back(answer); }
+  std::vector<ColorDialogRecord> colorDialogs;
+  int beeps = 0;
+  size_t LiveControls() const { return controls_.size(); }
+
+  void RunModal(WindowHandle dialog, const std::function<bool()>& done) override;
+  WindowHandle CreateControl(WindowSink* sink, const ControlParams& params) override;
+  void SetControlText(WindowHandle control, const std::string& text) override;
+  std::string ControlText(WindowHandle control) override;
+  void EnableControl(WindowHandle control, bool enabled) override;
+  void SetFocus(WindowHandle control) override { focus_ = control; }
+  WindowHandle FocusedControl() override { return focus_; }
+  void SetChecked(WindowHandle control, bool checked) override;
+  bool Checked(WindowHandle control) override;
+  void SetRange(WindowHandle control, int min, int max) override;
+  void SetPosition(WindowHandle control, int position) override;
+  int Position(WindowHandle control) override;
+  void AddItem(WindowHandle control, const std::string& text) override;
+  void SetItemIndex(WindowHandle control, int index) override;
+  int ItemIndex(WindowHandle control) override;
+  void SetShortCut(WindowHandle control, uint16_t shortCut) override;
+  uint16_t ShortCut(WindowHandle control) override;
+  TreeItem AddTreeItem(WindowHandle tree, TreeItem parent, const std::string& text) override;
+  void ExpandTreeItem(WindowHandle tree, TreeItem item) override;
+  void SelectTreeItem(WindowHandle tree, TreeItem item) override;
+  TreeItem SelectedTreeItem(WindowHandle tree) override;
+  std::string TreeItemText(WindowHandle tree, TreeItem item) override;
+  void SetTextLimit(WindowHandle edit, int characters) override;
+  void SetTextArea(WindowHandle edit, int left, int top, int right, int bottom) override;
+  int ClientWidth(WindowHandle control) override;
+  int ClientHeight(WindowHandle control) override;
+  int ControlFontHeight(WindowHandle) override { return controlFontHeight_; }
+  int SystemFontHeight() override { return systemFontHeight_; }
+  int BorderHeight() override { return borderHeight_; }
+  int ScrollArrowWidth() override { return 16; }
+  int ScrollArrowHeight() override { return 16; }
+  void Beep() override { ++beeps; }
+  void PaintSwatch(WindowHandle control, bool sunken, int32_t color) override;
+  void CursorPos(WindowHandle control, int& x, int& y) override;
+  bool PickColor(WindowHandle owner, uint32_t flags, int32_t& color) override;
+
  private:
   struct Timer {
     uint32_t interval;
@@ -199,4 +301,18 @@ class HeadlessBackend : public Backend {
   WindowHandle appWindow_;
   std::string exePath_ = "Velmora.exe";
   int dpi_ = 96;
+  // Dialogs and child controls.
+  ControlRecord* MutableControl(WindowHandle control);
+  void Notify(WindowHandle control, ControlEvent event);
+  void MoveFocus(bool backwards);
+  void ArrowKey(WindowHandle control, uint8_t vk);
+  WindowHandle DialogOf(WindowHandle control) const;
+  std::map<WindowHandle, ControlRecord> controls_;
+  std::set<WindowHandle> disabled_;
+  std::vector<WindowHandle> modal_;
+  std::deque<std::function<void(WindowHandle)>> modalDrivers_;
+  std::deque<std::optional<int32_t>> colorAnswers_;
+  WindowHandle focus_ = 0;
+  TreeItem nextTreeItem_ = 1;
+  int controlFontHeight_ = 12, systemFontHeight_ = 12, borderHeight_ = 1;
 };

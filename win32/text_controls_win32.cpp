@@ -34,6 +34,14 @@ void Paint(HWND hwnd, TextControlState& state) {
   HBRUSH brush = CreateSolidBrush(Win32Backend::ToRgb(state.look.backColor));
   FillRect(dc, &r, brush);
   DeleteObject(brush);
+  if (state.look.applicationIcon) {
+    // Shared: loaded once by the system, never destroyed by us.
+    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
+                                              IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+    if (icon) DrawIconEx(dc, 0, 0, icon, r.right, r.bottom, 0, nullptr, DI_NORMAL);
+    EndPaint(hwnd, &paint);
+    return;
+  }
   HGDIOBJ old = state.font ? SelectObject(dc, state.font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, Win32Backend::ToRgb(state.look.font.color));

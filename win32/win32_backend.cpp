@@ -87,6 +87,7 @@ LRESULT CALLBACK Win32Backend::FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
+  if (g_backend && g_backend->ReflectNotification(msg, wParam, lParam)) return 0;
   auto* sink = reinterpret_cast<WindowSink*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (sink) {
     TMessage message{msg, wParam, lParam, 0};
@@ -156,6 +157,7 @@ int Win32Backend::ShowMessageBox(WindowHandle owner, const std::string& text,
 }
 
 WindowHandle Win32Backend::CreateFormWindow(WindowSink* sink, const WindowParams& params) {
+  if (params.dialog) return reinterpret_cast<WindowHandle>(CreateDialogWindow(sink, params));
   DWORD style = params.popup ? WS_POPUP : WS_OVERLAPPEDWINDOW;
   HWND hwnd = CreateWindowExW(0, kFormClass, Widen(params.caption).c_str(), style, params.left,
                               params.top, params.width, params.height, appWindow_, nullptr,
@@ -166,6 +168,10 @@ WindowHandle Win32Backend::CreateFormWindow(WindowSink* sink, const WindowParams
 
 void Win32Backend::DestroyWindow(WindowHandle window) {
   HWND hwnd = AsHwnd(window);
+  if (controls_.count(hwnd)) {  // controls are counted out when they go (WM_NCDESTROY)
+    ::DestroyWindow(hwnd);
+    return;
+  }
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);  // no more messages to a form that is going
   windowColors_.erase(hwnd);
   if (::DestroyWindow(hwnd)) --Counts().user;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "framework/backend.h"
@@ -75,6 +76,43 @@ class Win32Backend : public Backend {
   void SetTextLook(WindowHandle control, const TextLook& look) override;
   void DestroyTextControl(WindowHandle control) override;
 
+  // Dialogs and child controls (dialogs_win32.cpp).
+  void RunModal(WindowHandle dialog, const std::function<bool()>& done) override;
+  WindowHandle CreateControl(WindowSink* sink, const ControlParams& params) override;
+  void SetControlText(WindowHandle control, const std::string& text) override;
+  std::string ControlText(WindowHandle control) override;
+  void EnableControl(WindowHandle control, bool enabled) override;
+  void SetFocus(WindowHandle control) override;
+  WindowHandle FocusedControl() override;
+  void SetChecked(WindowHandle control, bool checked) override;
+  bool Checked(WindowHandle control) override;
+  void SetRange(WindowHandle control, int min, int max) override;
+  void SetPosition(WindowHandle control, int position) override;
+  int Position(WindowHandle control) override;
+  void AddItem(WindowHandle control, const std::string& text) override;
+  void SetItemIndex(WindowHandle control, int index) override;
+  int ItemIndex(WindowHandle control) override;
+  void SetShortCut(WindowHandle control, uint16_t shortCut) override;
+  uint16_t ShortCut(WindowHandle control) override;
+  TreeItem AddTreeItem(WindowHandle tree, TreeItem parent, const std::string& text) override;
+  void ExpandTreeItem(WindowHandle tree, TreeItem item) override;
+  void SelectTreeItem(WindowHandle tree, TreeItem item) override;
+  TreeItem SelectedTreeItem(WindowHandle tree) override;
+  std::string TreeItemText(WindowHandle tree, TreeItem item) override;
+  void SetTextLimit(WindowHandle edit, int characters) override;
+  void SetTextArea(WindowHandle edit, int left, int top, int right, int bottom) override;
+  int ClientWidth(WindowHandle control) override;
+  int ClientHeight(WindowHandle control) override;
+  int ControlFontHeight(WindowHandle control) override;
+  int SystemFontHeight() override;
+  int BorderHeight() override;
+  int ScrollArrowWidth() override;
+  int ScrollArrowHeight() override;
+  void Beep() override;
+  void PaintSwatch(WindowHandle control, bool sunken, int32_t color) override;
+  void CursorPos(WindowHandle control, int& x, int& y) override;
+  bool PickColor(WindowHandle owner, uint32_t flags, int32_t& color) override;
+
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);
 
@@ -104,4 +142,22 @@ class Win32Backend : public Backend {
   std::map<UINT_PTR, TrayEntry> trays_;
   std::map<std::wstring, HFONT> fonts_;
   int logPixelsY_ = 0;
+
+  // Dialogs and child controls.
+  struct ControlEntry {
+    WindowSink* sink;
+    ControlKind kind;
+    WNDPROC original;  // the system control's own procedure (0 for our own classes)
+    bool sunken = false;
+    COLORREF swatch = 0;
+  };
+  HWND CreateDialogWindow(WindowSink* sink, const WindowParams& params);
+  // Hands a control's notification to its sink; true when the message was one.
+  bool ReflectNotification(UINT msg, WPARAM wParam, LPARAM lParam);
+  HFONT DialogFont();
+  static LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  std::map<HWND, ControlEntry> controls_;
+  std::shared_ptr<void> dialogFont_;  // freed, and uncounted, by its deleter
+  bool controlClassRegistered_ = false;
 };

@@ -1,0 +1,70 @@
+#include "framework/dialog_form.h"
+
+#include "framework/application.h"
+#include "framework/dpi.h"
+
+namespace {
+WindowParams DialogParams(const std::string& caption, int clientWidth, int clientHeight) {
+  WindowParams params;
+  params.caption = caption;
+  params.popup = false;
+  params.dialog = true;
+  params.width = ScaleToScreen(clientWidth);
+  params.height = ScaleToScreen(clientHeight);
+  return params;
+}
+}  // namespace
+
+TDialogForm::TDialogForm(TComponent* owner, const std::string& caption, int clientWidth, int clientHeight)
+    : TForm(owner, DialogParams(caption, clientWidth, clientHeight)),
+      caption_(caption),
+      clientWidth_(clientWidth),
+      clientHeight_(clientHeight) {
+  SetColor(clBtnFace);
+}
+
+TDialogForm::~TDialogForm() {
+  DoDestroy();
+  // Controls go before the window that holds them, the last made first, so each one frees its
+  // own window (a container before the controls in it would take theirs along).
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+}
+
+int TDialogForm::ShowModal() {
+  ModalResult = mrNone;
+  Show();
+  if (OnShow) Application->Guarded([this] { OnShow(this); });
+  Application->Platform().RunModal(Handle(), [this] { return ModalResult != mrNone || Application->Terminated(); });
+  Hide();
+  return ModalResult;
+}
+
+TButton* TDialogForm::FindButton(bool (*match)(const TButton&)) const {
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* button = dynamic_cast<TButton*>(Components(i)))
+      if (button->Visible() && button->Enabled() && match(*button)) return button;
+  return nullptr;
+}
+
+bool TDialogForm::WndProc(TMessage& message) {
+  if (message.Msg == WM_CLOSE_MSG) {
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(this, canClose);
+    if (canClose) ModalResult = mrCancel;
+    return true;
+  }
+  if (message.Msg == WM_COMMAND_MSG && message.LParam == 0) {
+    // Enter and Esc, as the dialog keyboard handling reports them.
+    uintptr_t id = message.WParam & 0xFFFF;
+    TButton* button = nullptr;
+    if (id == IDOK_CMD) {
+      button = FindButton([](const TButton& b) { return b.Focused(); });
+      if (!button) button = FindButton([](const TButton& b) { return b.Default; });
+    } else if (id == IDCANCEL_CMD) {
+      button = FindButton([](const TButton& b) { return b.Cancel; });
+    }
+    if (button) button->Click();
+    return true;
+  }
+  return TForm::WndProc(message);
+}
