@@ -129,6 +129,12 @@ def command_line_run_counts_up_in_the_tray_and_ends():
     check(seen_progress, "no progress was seen in the tray")
 
 
+@test
+def about_window_shows_its_texts_lights_its_links_and_hands_mail_to_the_shell():
+    import about_window_e2e
+    about_window_e2e.run(check, SHOTS)
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     passed = failed = 0
