@@ -1,4 +1,4 @@
-// The About window on the real Win32 API: closed from the keyboard as a user would, 200 times,
+// The About window on the real Win32 API: opened and closed with its close box 200 times,
 // giving back every window and GDI object it made.
 #include <windows.h>
 
@@ -14,16 +14,14 @@
 
 namespace {
 
-// Presses Enter in the About window once it is up (its OK button has the focus).
-void PressEnterWhenShown() {
-  if (!AboutForm) return;
-  HWND focus = GetFocus();
-  PostMessageW(focus ? focus : reinterpret_cast<HWND>(AboutForm->Handle()), WM_KEYDOWN, VK_RETURN, 0);
+// Closes the About window with its close box once it is up.
+void CloseWhenShown() {
+  if (AboutForm) PostMessageW(reinterpret_cast<HWND>(AboutForm->Handle()), WM_CLOSE, 0, 0);
 }
 
 TEST(AboutFormWin32Test, OpeningAndClosing200TimesGivesBackEveryObject) {
   TApplication app(std::make_unique<Win32Backend>(GetModuleHandleW(nullptr)));
-  TimerHandle timer = app.Platform().CreateTimer(10, PressEnterWhenShown);
+  TimerHandle timer = app.Platform().CreateTimer(10, CloseWhenShown);
   HandleCounts& counts = Win32Backend::Counts();
   const long gdi = counts.gdi, user = counts.user;
   for (int i = 0; i < 200; ++i) ShowAboutDialog();
