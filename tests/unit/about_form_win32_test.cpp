@@ -23,6 +23,8 @@ TEST(AboutFormWin32Test, OpeningAndClosing200TimesGivesBackEveryObject) {
   TApplication app(std::make_unique<Win32Backend>(GetModuleHandleW(nullptr)));
   TimerHandle timer = app.Platform().CreateTimer(10, CloseWhenShown);
   HandleCounts& counts = Win32Backend::Counts();
+  // The first showing makes the dialog font, which dialogs keep for the program's life.
+  ShowAboutDialog();
   const long gdi = counts.gdi, user = counts.user;
   for (int i = 0; i < 200; ++i) ShowAboutDialog();
   app.Platform().DestroyTimer(timer);
