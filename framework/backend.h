@@ -22,6 +22,9 @@ struct FontSpec {
   bool bold = false;
   int32_t color = 0;
   int height = 0;  // pixels (the characters' height); when set it decides the size, not `size`
+
+  bool underline = false;
+  bool operator==(const FontSpec&) const = default;
 };
 
 // Mouse events on the notification-area icon, as the shell reports them.
@@ -213,6 +216,30 @@ class Backend {
   virtual void InvalidateWindow(WindowHandle window) = 0;
   // Lets the system's move loop drag the window with the mouse (the left button is down on it).
   virtual void BeginWindowDrag(WindowHandle window) = 0;
+
+  // --- shell ---------------------------------------------------------------------------------
+  // Hands a target (a web address, "mailto:" and an address, "file:///" and a path, or any other
+  // text the shell understands) to the shell with the action "open", in the given working
+  // folder. Whether the shell could open it is not reported.
+  virtual void OpenWithShell(const std::string& target, const std::string& workingFolder) = 0;
+
+  // --- text controls the backend paints (link labels) ----------------------------------------
+  // What such a control shows: one line of text from its top-left corner, in a font, on a
+  // background colour; the pointer takes the hand shape over it when handCursor.
+  struct TextLook {
+    std::string text;
+    FontSpec font;
+    int32_t backColor = 0;
+    bool handCursor = false;
+    bool applicationIcon = false;  // the program's main icon, filling the control, in place of text
+  };
+  // A visible child window of the given window at (left, top) in its client pixels. Its mouse
+  // messages go to the sink (framework/pointer.h), with the pointer entering and leaving; its
+  // last message is WM_NCDESTROY, also when it goes with its parent.
+  virtual WindowHandle CreateTextControl(WindowHandle parent, WindowSink* sink, int left, int top,
+                                         int width, int height) = 0;
+  virtual void SetTextLook(WindowHandle control, const TextLook& look) = 0;
+  virtual void DestroyTextControl(WindowHandle control) = 0;
 
   // --- Dialogs and child controls --------------------------------------------------------
   // Runs a modal loop for a dialog: the program's other windows are disabled, the dialog is

@@ -161,9 +161,12 @@ std::string IntToStr(int32_t value) { return std::to_string(value); }
 std::string ColorToString(TColor color) {
   for (const auto& entry : kColorNames)
     if (entry.value == color) return entry.name;
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "$%08X", static_cast<unsigned>(color));
-  return buffer;
+  // By hand: printf would bring the C runtime's whole formatter into the exe.
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text = "$";
+  for (int shift = 28; shift >= 0; shift -= 4)
+    text += kHex[(static_cast<uint32_t>(color) >> shift) & 0xF];
+  return text;
 }
 
 TColor StringToColor(const std::string& text) {

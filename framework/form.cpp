@@ -98,7 +98,8 @@ void TForm::EraseWithWallpaper(uintptr_t dc) {
 WindowText TForm::LabelText(const TLabel& label) const {
   WindowText t;
   t.text = label.Caption;
-  t.font = FontSpec{label.Font.Name, label.Font.Size, label.Font.Bold, label.Font.Color};
+  t.font = FontSpec{label.Font.Name, label.Font.Size, label.Font.Bold, label.Font.Color,
+                    label.Font.Height, label.Font.Underline};
   t.rightAligned = label.RightAligned;
   const ScreenPoint size = Application->Platform().MeasureText(label.Caption, t.font);
   t.top = ScaleToScreen(label.Top);

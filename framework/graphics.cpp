@@ -22,7 +22,7 @@ TBitmap::TBitmap(int width, int height)
 TBitmap::~TBitmap() { Application->Platform().DestroyBitmap(handle_); }
 
 static FontSpec FaceOf(const TFont& font) {
-  return FontSpec{font.Name, font.Size, font.Bold, font.Color, font.Height};
+  return FontSpec{font.Name, font.Size, font.Bold, font.Color, font.Height, font.Underline};
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {

@@ -13,6 +13,8 @@ struct TFont {
   bool Bold = false;
   TColor Color = clBlack;
   int Height = 0;  // pixels (the characters' height); when set it decides the size, not Size
+  bool Underline = false;
+  bool operator==(const TFont&) const = default;
 };
 
 enum class TBrushStyle { Solid, Clear };

@@ -1,44 +1,22 @@
 #include "framework/ini_file.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <random>
 #include <string_view>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 #include "framework/conversions.h"
 #include "framework/exceptions.h"
 #include "framework/ini_document.h"
 #include "framework/text.h"
+#include "system/files.h"
 
 namespace {
-namespace fs = std::filesystem;
-
 constexpr size_t kMaxValueBytes = 2047;
 
 // ---- files ----
-
-fs::path PathOf(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-// Opens with the wide API on Windows so that non-ASCII paths work.
-FILE* OpenFile(const fs::path& path, const char* mode) {
-#ifdef _WIN32
-  std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
-  return _wfopen(path.c_str(), wideMode.c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
 
 bool ReadAll(FILE* file, std::string& content) {
   char buffer[4096];
@@ -47,19 +25,9 @@ bool ReadAll(FILE* file, std::string& content) {
   return std::ferror(file) == 0;
 }
 
-// Pushes the written bytes to the disk before the rename makes them the settings file.
-bool SyncToDisk(FILE* file) {
-  if (std::fflush(file) != 0) return false;
-#ifdef _WIN32
-  return _commit(_fileno(file)) == 0;
-#else
-  return fsync(fileno(file)) == 0;
-#endif
-}
-
 // The file's content, or nothing when it cannot be read (a missing file reads as defaults).
-std::optional<std::string> ReadFileContent(const fs::path& path) {
-  FILE* file = OpenFile(path, "rb");
+std::optional<std::string> ReadFileContent(const std::string& path) {
+  FILE* file = OpenFileUtf8(path, "rb");
   if (file == nullptr) return std::nullopt;
   std::string content;
   bool ok = ReadAll(file, content);
@@ -68,54 +36,54 @@ std::optional<std::string> ReadFileContent(const fs::path& path) {
   return content;
 }
 
+// Unique among the writers of one folder: the process and a count of its writes.
 std::string TempSuffix() {
-  static const char kHex[] = "0123456789abcdef";
-  std::random_device device;
-  uint32_t bits = device();
-  std::string suffix = ".~";
-  for (int i = 0; i < 8; ++i, bits >>= 4) suffix += kHex[bits & 0xF];
-  return suffix + ".tmp";
+  static std::atomic<uint32_t> writes{0};
+  return ".~" + std::to_string(CurrentProcessId()) + "-" + std::to_string(++writes) + ".tmp";
+}
+
+// A temporary file of a write of `name` (name + ".~" + hex digits and dashes + ".tmp").
+bool IsTempOf(const std::string& candidate, const std::string& name) {
+  const std::string prefix = name + ".~";
+  constexpr std::string_view kTail = ".tmp";
+  if (candidate.size() <= prefix.size() + kTail.size() || candidate.compare(0, prefix.size(), prefix) != 0 ||
+      candidate.compare(candidate.size() - kTail.size(), kTail.size(), kTail) != 0)
+    return false;
+  for (size_t i = prefix.size(); i < candidate.size() - kTail.size(); ++i) {
+    const char c = candidate[i];
+    if (!(c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 // Removes the temporary files that writes of path cut short by a crash left beside it.
-void RemoveLeftoverTemps(const fs::path& path) {
-  const std::string prefix = (path.filename() += ".~").string();
-  const size_t length = prefix.size() + 8 + 4;  // eight hex digits and ".tmp"
-  std::error_code error;
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == length && name.compare(0, prefix.size(), prefix) == 0 &&
-        name.compare(name.size() - 4, 4, ".tmp") == 0) {
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
+void RemoveLeftoverTemps(const std::string& path) {
+  const size_t separator = path.find_last_of("\\/");
+  const std::string folder = separator == std::string::npos ? "." : path.substr(0, separator);
+  const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+  for (const std::string& file : FileNamesIn(folder)) {
+    if (IsTempOf(file, name)) RemoveFileUtf8(folder + "/" + file);
   }
 }
 
 // Writes content to a new file beside path and renames it over path.
-bool ReplaceFile(const fs::path& path, const std::string& content) {
+bool ReplaceFile(const std::string& path, const std::string& content) {
   RemoveLeftoverTemps(path);
-  fs::path temp = path;
-  temp += TempSuffix();
-  FILE* file = OpenFile(temp, "wb");
+  const std::string temp = path + TempSuffix();
+  FILE* file = OpenFileUtf8(temp, "wb");
   if (file == nullptr) return false;
   bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-  ok = SyncToDisk(file) && ok;
+  ok = FlushToDisk(file) && ok;
   ok = std::fclose(file) == 0 && ok;
-  std::error_code error;
-  if (ok) {
-    fs::rename(temp, path, error);
-    if (!error) return true;
-  }
-  fs::remove(temp, error);
+  if (ok && RenameOver(temp, path)) return true;
+  RemoveFileUtf8(temp);
   return false;
 }
 }  // namespace
 
 std::optional<std::string> TIniFile::ReadValue(const std::string& section,
                                              const std::string& key) const {
-  std::optional<std::string> content = ReadFileContent(PathOf(fileName_));
+  std::optional<std::string> content = ReadFileContent(fileName_);
   if (!content) return std::nullopt;
   IniDocument::KeyPlace place = IniDocument(*content).Find(section, key);
   if (!place.entry) return std::nullopt;
@@ -147,12 +115,12 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key,
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  const fs::path path = PathOf(fileName_);
+  const std::string& path = fileName_;
   auto fail = [this] { throw EIniFileException(fileName_ + " に書き込めません"); };
   // Opening for update both reads the old lines and proves the file may be written: a
   // read-only file must refuse the write even where the folder would allow the rename.
   std::string content;
-  FILE* file = OpenFile(path, "r+b");
+  FILE* file = OpenFileUtf8(path, "r+b");
   if (file != nullptr) {
     bool ok = ReadAll(file, content);
     std::fclose(file);

@@ -11,7 +11,8 @@ class TLabel : public TComponent {
   explicit TLabel(TComponent* owner) : TComponent(owner) {}
   std::string Caption;
   TFont Font;
-  int Left = 0, Top = 0, Width = 0;
+  TColor Color = clBtnFace;  // background
+  int Left = 0, Top = 0, Width = 0, Height = 0;
   bool Transparent = false;
   bool AutoSize = true;
   bool RightAligned = false;

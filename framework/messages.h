@@ -29,6 +29,7 @@ inline intptr_t MousePoint(int x, int y) {
   return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
                                static_cast<uint16_t>(x));
 }
+constexpr uint32_t WM_NCDESTROY_MSG = 0x0082;
 
 // Message box flags, as Windows defines them.
 constexpr unsigned MB_OK_FLAG = 0x0000;

@@ -212,6 +212,40 @@ class HeadlessBackend : public Backend {
   void InvalidateWindow(WindowHandle window) override;
   void BeginWindowDrag(WindowHandle window) override;
 
+  // --- shell: what would have been opened, in order ------------------------------------------
+  struct ShellOpenRecord {
+    std::string target, workingFolder;
+  };
+  std::vector<ShellOpenRecord> shellOpens;
+  void OpenWithShell(const std::string& target, const std::string& workingFolder) override {
+    shellOpens.push_back({target, workingFolder});
+  }
+
+  // --- text controls: kept with the windows (Send reaches them), their looks here ---------------
+  struct TextControlRecord {
+    WindowHandle parent = 0;
+    TextLook look;
+  };
+  // The control's record while it exists, else nullptr.
+  const TextControlRecord* TextControl(WindowHandle control) const {
+    auto it = textControls_.find(control);
+    return it == textControls_.end() || !Window(control) ? nullptr : &it->second;
+  }
+  WindowHandle CreateTextControl(WindowHandle parent, WindowSink* sink, int left, int top,
+                                 int width, int height) override;
+  void SetTextLook(WindowHandle control, const TextLook& look) override {
+    if (auto it = textControls_.find(control); it != textControls_.end()) it->second.look = look;
+  }
+  void DestroyTextControl(WindowHandle control) override {
+    DestroyWindow(control);
+    textControls_.erase(control);
+  }
+
+ private:
+  std::map<WindowHandle, TextControlRecord> textControls_;
+
+ public:
+
   // --- Dialogs and child controls --------------------------------------------------------
   struct TreeNode {
     TreeItem parent = 0;

@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Checks that both Velmora.exe builds are what we ship: the right PE format, statically linked
-# (only system DLLs imported) and carrying the icon, version and manifest resources, the manifest
-# declaring per-monitor DPI awareness.
+# (only system DLLs imported), carrying the icon, version and manifest resources (the manifest
+# declaring per-monitor DPI awareness), stripped with their symbols in Velmora.exe.debug beside
+# them, and small. Prints both sizes.
+#
+# Size budget of the 64-bit exe: 300 KiB (307200 bytes). It was 239 KB when the budget was set,
+# before the settings dialog and the About window; small native tray utilities ship in about
+# 300 KB, and a change that passes the budget has most likely pulled the C++ library's stream,
+# locale or filesystem machinery back in (see cmake/small_exe.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+X64_BUDGET_BYTES=307200
 status=0
 # The version lives in framework/version.h alone; the resources must carry that one.
 version_macro() { sed -nE "s/^#define $1 \"?([^\"]*)\"?$/\1/p" framework/version.h; }
@@ -45,8 +52,19 @@ check() {
      ! grep -q '<dpiAwareness[^>]*>PerMonitorV2, *PerMonitor</dpiAwareness>' <<<"$narrow"; then
     echo "FAIL $exe does not declare per-monitor DPI awareness"; status=1; return
   fi
-  echo "ok $exe: $format, imports $imports"
+  local sections
+  sections=$($objdump -h "$exe")
+  if grep -q '\.debug_' <<<"$sections"; then echo "FAIL $exe is not stripped"; status=1; return; fi
+  if [ ! -s "$exe.debug" ] || ! grep -q '\.gnu_debuglink' <<<"$sections"; then
+    echo "FAIL $exe has no separate debug file"; status=1; return
+  fi
+  local size
+  size=$(stat -c %s "$exe")
+  echo "ok $exe: $format, $size bytes, imports $imports"
+  if [ -n "${4:-}" ] && ((size > $4)); then
+    echo "FAIL $exe is $size bytes, over its budget of $4"; status=1
+  fi
 }
 check build/windows-x86/Velmora.exe pei-i386 i686-w64-mingw32-objdump
-check build/windows-x64/Velmora.exe pei-x86-64 x86_64-w64-mingw32-objdump
+check build/windows-x64/Velmora.exe pei-x86-64 x86_64-w64-mingw32-objdump "$X64_BUDGET_BYTES"
 exit $status

@@ -293,8 +293,10 @@ HFONT Win32Backend::FontFor(const FontSpec& font) {
   // and the one a figure in gigabytes fits): keep the three used last, so that sizes tried
   // while fitting a text, or left behind by a change of resolution, do not pile up.
   constexpr size_t kKeptFonts = 3;
-  std::wstring key = Widen(font.name) + L"|" + std::to_wstring(font.size) + L"|" +
-                     std::to_wstring(font.height) + (font.bold ? L"b" : L"");
+  // (std::to_wstring would link the C runtime's wide printf into the exe.)
+  std::wstring key = Widen(font.name + "|" + std::to_string(font.size) + "|" +
+                           std::to_string(font.height) + (font.bold ? "b" : "") +
+                           (font.underline ? "u" : ""));
   for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
     if (it->first != key) continue;
     std::pair<std::wstring, GdiFont> used = std::move(*it);
@@ -304,8 +306,8 @@ HFONT Win32Backend::FontFor(const FontSpec& font) {
   }
   if (!logPixelsY_) logPixelsY_ = ScreenDpi();
   const int height = font.height > 0 ? font.height : MulDiv(font.size, logPixelsY_, 72);
-  GdiFont hfont(CreateFontW(-height, 0, 0, 0,
-                            font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+  GdiFont hfont(CreateFontW(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                            font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
                             DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str()));
   if (!hfont) return nullptr;

@@ -79,6 +79,20 @@ class Win32Backend : public Backend {
   void InvalidateWindow(WindowHandle window) override;
   void BeginWindowDrag(WindowHandle window) override;
 
+  // --- shell (shell_win32.cpp) ---------------------------------------------------------------
+  void OpenWithShell(const std::string& target, const std::string& workingFolder) override;
+  // Tests only: when set, receives what would go to ShellExecuteW (owner, verb, file, folder,
+  // show command) instead of the shell, so that no browser or mail program starts.
+  using ShellExecuteHook = std::function<void(HWND, const std::wstring&, const std::wstring&,
+                                              const std::wstring&, int)>;
+  static ShellExecuteHook shellExecuteHookForTests;
+
+  // --- text controls (text_controls_win32.cpp) -------------------------------------------------
+  WindowHandle CreateTextControl(WindowHandle parent, WindowSink* sink, int left, int top,
+                                 int width, int height) override;
+  void SetTextLook(WindowHandle control, const TextLook& look) override;
+  void DestroyTextControl(WindowHandle control) override;
+
   // Dialogs and child controls (dialogs_win32.cpp).
   void RunModal(WindowHandle dialog, const std::function<bool()>& done) override;
   WindowHandle CreateControl(WindowSink* sink, const ControlParams& params) override;

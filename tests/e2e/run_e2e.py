@@ -338,6 +338,12 @@ def click_shows_the_meter_right_click_hides_it_and_a_drag_moves_it():
           is not None, "the right click did not hide the meter")
 
 
+@test
+def about_window_shows_its_texts_lights_its_links_and_hands_mail_to_the_shell():
+    import about_window_e2e
+    about_window_e2e.run(check, SHOTS)
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     passed = failed = 0

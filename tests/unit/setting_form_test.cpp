@@ -104,8 +104,8 @@ TEST_F(SettingFormTest, OkEndsAWaitingRunAndTheLockOut) {
   // A timed run every minute: it runs and locks further runs out, or, held back by the CPU
   // gate, waits.
   for (bool gate : {false, true}) {
-    WriteSettings(std::string("[Defrag]\nAutoTime=1\n[TrayIcon]\nResultFlag=0\n") +
-                  (gate ? "[Defrag]\nAutoCPUFlag=1\nAutoCPU=1\n" : ""));
+    WriteSettings(std::string("[TrayIcon]\nResultFlag=0\n[Defrag]\nAutoTime=1\n") +
+                  (gate ? "AutoCPUFlag=1\nAutoCPU=1\n" : ""));
     Start();
     platform->Advance(60000);
     ASSERT_EQ(form->LockTimer() != nullptr, !gate);

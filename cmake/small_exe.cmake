@@ -1,0 +1,23 @@
+# Release builds of the Windows executables are built for size (nothing in Velmora is speed
+# bound: the optimiser's loop is memory bound and written out by hand), with every function and
+# datum in its own section so that the linker drops what nothing uses. The shipped exe is
+# stripped; its symbols go to Velmora.exe.debug beside it, linked by name and checksum, for
+# crash analysis (gdb finds them on its own).
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(CMAKE_CXX_FLAGS_RELEASE "-Os -g -DNDEBUG")
+  set(CMAKE_C_FLAGS_RELEASE "-Os -g -DNDEBUG")
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections)
+endif()
+
+# The shipped executable: the runtime's quiet terminate handler in place of the verbose one
+# (see the file), the debug symbols moved into <exe>.debug and the exe stripped.
+function(velmora_small_exe target)
+  target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/win32/terminate_handler.cpp)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}> $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all $<TARGET_FILE_NAME:${target}>
+    COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    VERBATIM)
+endfunction()

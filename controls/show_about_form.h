@@ -1,0 +1,3 @@
+#pragma once
+// Shows the About window modally; returns when it has closed.
+void ShowAboutDialog();

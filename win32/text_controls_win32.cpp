@@ -1,0 +1,146 @@
+// Child windows that paint one line of text in their own font and colours (the link labels).
+// Each holds its state in a window property, so that it goes with the window however the window
+// goes (on its own or with its parent), and counts its window and font as it makes and frees them.
+#include "win32/pointer_tracking_win32.h"
+#include "win32/utf.h"
+#include "win32/win32_backend.h"
+
+namespace {
+const wchar_t kTextControlClass[] = L"VelmoraTextControl";
+const wchar_t kStateProperty[] = L"VelmoraTextControlState";
+
+struct TextControlState {
+  WindowSink* sink;
+  PointerTracker tracker;
+  Backend::TextLook look;
+  std::wstring text;
+  HFONT font = nullptr;
+};
+
+TextControlState* StateOf(HWND hwnd) {
+  return static_cast<TextControlState*>(GetPropW(hwnd, kStateProperty));
+}
+
+void FreeFont(TextControlState& state) {
+  if (state.font && DeleteObject(state.font)) --Win32Backend::Counts().gdi;
+  state.font = nullptr;
+}
+
+void Paint(HWND hwnd, TextControlState& state) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd, &paint);
+  RECT r;
+  GetClientRect(hwnd, &r);
+  HBRUSH brush = CreateSolidBrush(Win32Backend::ToRgb(state.look.backColor));
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+  if (state.look.applicationIcon) {
+    // Shared: loaded once by the system, never destroyed by us.
+    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
+                                              IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
+    if (icon) DrawIconEx(dc, 0, 0, icon, r.right, r.bottom, 0, nullptr, DI_NORMAL);
+    EndPaint(hwnd, &paint);
+    return;
+  }
+  HGDIOBJ old = state.font ? SelectObject(dc, state.font) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, Win32Backend::ToRgb(state.look.font.color));
+  DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &r,
+            DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  if (old) SelectObject(dc, old);
+  EndPaint(hwnd, &paint);
+}
+
+LRESULT CALLBACK TextControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetPropW(hwnd, kStateProperty, create->lpCreateParams);
+  }
+  TextControlState* state = StateOf(hwnd);
+  if (!state) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  switch (msg) {
+    case WM_PAINT:
+      Paint(hwnd, *state);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // painted whole in WM_PAINT
+    case WM_SETCURSOR:
+      if (state->look.handCursor && LOWORD(lParam) == HTCLIENT) {
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_HAND)));
+        return TRUE;
+      }
+      break;
+    case WM_NCDESTROY: {
+      RemovePropW(hwnd, kStateProperty);
+      TMessage gone{msg, wParam, lParam, 0};
+      if (state->sink) state->sink->Dispatch(gone);
+      FreeFont(*state);
+      delete state;
+      --Win32Backend::Counts().user;
+      return DefWindowProcW(hwnd, msg, wParam, lParam);
+    }
+    default:
+      if ((msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || msg == WM_MOUSELEAVE) {
+        state->tracker.Track(hwnd, msg, lParam, state->sink);
+        TMessage message{msg, wParam, lParam, 0};
+        if (state->sink && state->sink->Dispatch(message)) return message.Result;
+      }
+      break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Like the form windows' fonts, sized in points at the screen's resolution.
+HFONT MakeFont(const FontSpec& font) {
+  HDC screen = GetDC(nullptr);
+  int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  HFONT made = CreateFontW(-MulDiv(font.size, dpi, 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                           FALSE, font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                           Widen(font.name).c_str());
+  if (made) ++Win32Backend::Counts().gdi;
+  return made;
+}
+}  // namespace
+
+WindowHandle Win32Backend::CreateTextControl(WindowHandle parent, WindowSink* sink, int left,
+                                             int top, int width, int height) {
+  static const bool registered = [this] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = TextControlProc;
+    wc.hInstance = instance_;
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.lpszClassName = kTextControlClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)registered;
+  auto* state = new TextControlState{sink, {}, {}, {}, nullptr};
+  HWND hwnd = CreateWindowExW(0, kTextControlClass, L"", WS_CHILD | WS_VISIBLE, left, top, width,
+                              height, reinterpret_cast<HWND>(parent), nullptr, instance_, state);
+  if (!hwnd) {
+    delete state;
+    return 0;
+  }
+  ++Counts().user;
+  return reinterpret_cast<WindowHandle>(hwnd);
+}
+
+void Win32Backend::SetTextLook(WindowHandle control, const TextLook& look) {
+  HWND hwnd = reinterpret_cast<HWND>(control);
+  TextControlState* state = StateOf(hwnd);
+  if (!state) return;
+  if (!state->font || !(look.font == state->look.font)) {
+    FreeFont(*state);
+    state->font = MakeFont(look.font);
+  }
+  state->look = look;
+  state->text = Widen(look.text);
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+void Win32Backend::DestroyTextControl(WindowHandle control) {
+  HWND hwnd = reinterpret_cast<HWND>(control);
+  if (StateOf(hwnd)) ::DestroyWindow(hwnd);  // its WM_NCDESTROY frees and uncounts
+}
