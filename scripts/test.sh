@@ -64,13 +64,16 @@ fi
 export VELMORA_NO_MODAL_BOXES=1
 # Without --gtest_brief the log names each test as it starts, so a time-out can name the one that
 # hung.
+# Tests that show windows (menus, the pop-up meter, dialogs) run inside a virtual desktop, as the
+# program does: outside one, Wine stalls on every window shown or hidden.
+windowed=InteractiveHandlesWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
 step "unit tests (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
-  --gtest_filter=-TrayHandlesWin32Test.*:InteractiveHandlesWin32Test.*
+  --gtest_filter="-TrayHandlesWin32Test.*:$windowed"
 step "tray handle budget (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
   --gtest_filter=TrayHandlesWin32Test.*
-step "menu and pop-up handle budget (Windows x64, Wine desktop)" timeout 900 "$WINELOADER" explorer \
-  /desktop=velmora-handles,1024x768 build/windows-x64/velmora-tests.exe \
-  --gtest_filter=InteractiveHandlesWin32Test.*
+step "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" timeout 1200 \
+  "$WINELOADER" explorer /desktop=velmora-windows,1024x768 build/windows-x64/velmora-tests.exe \
+  --gtest_filter="$windowed"
 unset VELMORA_NO_MODAL_BOXES
 step "end-to-end (Wine)" timeout 1200 python3 tests/e2e/run_e2e.py
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "win32/handles.h"
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
 
@@ -12,14 +13,16 @@ HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
 // A popup menu with its submenus; destroying the top one destroys them all, so the count of
 // USER objects goes down by every menu made.
-class OwnedMenu {
+class MenuTree {
  public:
-  explicit OwnedMenu(const std::vector<MenuEntry>& items) : menu_(Build(items)) {}
-  ~OwnedMenu() {
-    if (menu_ && DestroyMenu(menu_)) Win32Backend::Counts().user -= made_;
+  explicit MenuTree(const std::vector<MenuEntry>& items) : menu_(Build(items)) {}
+  ~MenuTree() {
+    if (menu_ && DestroyMenu(menu_)) {
+      for (long i = 0; i < made_; ++i) UserKind::Gone();
+    }
   }
-  OwnedMenu(const OwnedMenu&) = delete;
-  OwnedMenu& operator=(const OwnedMenu&) = delete;
+  MenuTree(const MenuTree&) = delete;
+  MenuTree& operator=(const MenuTree&) = delete;
   HMENU Get() const { return menu_; }
 
  private:
@@ -27,7 +30,7 @@ class OwnedMenu {
     HMENU menu = CreatePopupMenu();
     if (!menu) return nullptr;
     ++made_;
-    ++Win32Backend::Counts().user;
+    UserKind::Made();
     for (const MenuEntry& e : items) {
       const std::wstring caption = Widen(e.caption);
       if (e.separator) {
@@ -47,26 +50,11 @@ class OwnedMenu {
   HMENU menu_;
 };
 
-// The screen's device context for measuring, given back when done.
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetDC(nullptr)) {}
-  ~ScreenDc() {
-    if (dc_) ReleaseDC(nullptr, dc_);
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
 }  // namespace
 
 int Win32Backend::TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x,
                                  int y) {
-  OwnedMenu menu(items);
+  MenuTree menu(items);
   if (!menu.Get()) return 0;
   HWND hwnd = AsHwnd(owner);
   // The standard tray sequence: without the foreground the menu would not close when the user

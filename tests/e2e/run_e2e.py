@@ -344,6 +344,73 @@ def about_window_shows_its_texts_lights_its_links_and_hands_mail_to_the_shell():
     about_window_e2e.run(check, SHOTS)
 
 
+# The middle of the desktop, where the settings dialog and the About window open.
+CENTRE_BOX = (harness.DESKTOP_SIZE[0] // 2 - 100, harness.DESKTOP_SIZE[1] // 2 - 50, 200, 100)
+
+
+def centre_changes(name, before, seconds=15):
+    """Polls until the middle of the desktop looks different from `before` (colour counts)."""
+    def changed():
+        now = harness.colour_counts(harness.screenshot(shot(name)), CENTRE_BOX)
+        return now if now != before else None
+    return harness.wait_for(changed, seconds, step=0.2)
+
+
+def centre_now(name):
+    return harness.colour_counts(harness.screenshot(shot(name)), CENTRE_BOX)
+
+
+@test
+def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel_nothing():
+    v = Velmora(WORK, "settings-dialog")
+    v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\nPosX=20\n"
+                     "[Defrag]\nValue=99999\nAutoMemory=0\nAutoTime=0\nAutoCPU=200\n")
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "settings-0")
+    empty = centre_now("settings-1")
+    open_menu("settings-2")
+    harness.keys("Up", "Up", "Up", "Return")  # 設定 (the hidden help item is left out)
+    check(centre_changes("settings-3", empty), "the settings dialog did not open")
+    harness.keys("Return")  # OK, with nothing touched
+    check(harness.wait_for(lambda: b"AutoCPU=100" in v.settings(), 15),
+          "OK did not store the settings: %r" % v.settings())
+    text = v.settings().decode("cp932")
+    for line in ("AutoMemory=1", "AutoTime=-1", "AutoCPU=100", "PosX=16", "ResultFlag=1"):
+        check("\r\n%s\r\n" % line in text, "%s not stored: %r" % (line, text))
+    value = int(text.split("Value=")[1].split("\r\n")[0])
+    check(0 < value < 99999, "Value not brought into range: %d" % value)
+    check(harness.wait_for(lambda: centre_now("settings-4") == empty, 10), "the dialog stayed open")
+
+    stored = v.settings()
+    open_menu("settings-5")
+    harness.keys("Up", "Up", "Up", "Return")
+    check(centre_changes("settings-6", empty), "the settings dialog did not open again")
+    harness.keys("Escape")  # キャンセル
+    check(harness.wait_for(lambda: centre_now("settings-7") == empty, 10), "Esc did not close it")
+    check(v.settings() == stored, "キャンセル changed the settings file")
+    check(v.running(), "the program ended")
+    harness.end_session("velmora-e2e")
+
+
+@test
+def about_window_from_the_menu_closes_with_enter_and_opens_again():
+    v = Velmora(WORK, "about-menu")
+    v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\n")
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "about-menu-0")
+    empty = centre_now("about-menu-1")
+    for round_ in (1, 2):
+        open_menu("about-menu-%d-menu" % round_)
+        harness.keys("Up", "Up", "Return")  # バージョン情報
+        check(centre_changes("about-menu-%d-open" % round_, empty),
+              "the About window did not open (round %d)" % round_)
+        harness.keys("Return")  # OK has the focus
+        check(harness.wait_for(lambda: centre_now("about-menu-%d-closed" % round_) == empty, 10),
+              "Enter did not close the About window (round %d)" % round_)
+    check(v.running(), "the program ended")
+    harness.end_session("velmora-e2e")
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     passed = failed = 0
