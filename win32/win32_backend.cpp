@@ -194,8 +194,10 @@ int Win32Backend::ShowMessageBox(WindowHandle owner, const std::string& text,
                              const std::string& caption, unsigned flags) {
   // Set by the test scripts: a box nobody can answer would hang the run, so it fails it.
   if (std::getenv("VELMORA_NO_MODAL_BOXES")) {
-    std::fprintf(stderr, "Velmora: a message box would wait for a user: %s: %s\n", caption.c_str(),
-                 text.c_str());
+    // fputs, not printf: printf would bring the C runtime's whole formatter into the exe.
+    for (const char* part : {"Velmora: a message box would wait for a user: ", caption.c_str(), ": ",
+                             text.c_str(), "\n"})
+      std::fputs(part, stderr);
     std::fflush(stderr);
     std::_Exit(kModalBoxExitCode);
   }

@@ -346,6 +346,9 @@ def about_window_shows_its_texts_lights_its_links_and_hands_mail_to_the_shell():
 
 # The middle of the desktop, where the settings dialog and the About window open.
 CENTRE_BOX = (harness.DESKTOP_SIZE[0] // 2 - 100, harness.DESKTOP_SIZE[1] // 2 - 50, 200, 100)
+# Where the centred dialogs put their buttons, and where the tray menu shows two of its items.
+SETTINGS_OK, SETTINGS_CANCEL, ABOUT_OK = (561, 453), (650, 453), (566, 442)
+MENU_SETTINGS, MENU_ABOUT = (915, 713), (915, 730)
 
 
 def centre_changes(name, before, seconds=15):
@@ -369,9 +372,10 @@ def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel
     tray_started(v, "settings-0")
     empty = centre_now("settings-1")
     open_menu("settings-2")
+    time.sleep(0.3)  # the menu is drawn before it takes the keyboard
     harness.keys("Up", "Up", "Up", "Return")  # 設定 (the hidden help item is left out)
     check(centre_changes("settings-3", empty), "the settings dialog did not open")
-    harness.keys("Return")  # OK, with nothing touched
+    harness.click(*SETTINGS_OK)  # with nothing touched
     check(harness.wait_for(lambda: b"AutoCPU=100" in v.settings(), 15),
           "OK did not store the settings: %r" % v.settings())
     text = v.settings().decode("cp932")
@@ -383,10 +387,10 @@ def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel
 
     stored = v.settings()
     open_menu("settings-5")
-    harness.keys("Up", "Up", "Up", "Return")
+    harness.click(*MENU_SETTINGS)
     check(centre_changes("settings-6", empty), "the settings dialog did not open again")
-    harness.keys("Escape")  # キャンセル
-    check(harness.wait_for(lambda: centre_now("settings-7") == empty, 10), "Esc did not close it")
+    harness.click(*SETTINGS_CANCEL)
+    check(harness.wait_for(lambda: centre_now("settings-7") == empty, 10), "キャンセル did not close it")
     check(v.settings() == stored, "キャンセル changed the settings file")
     check(v.running(), "the program ended")
     harness.end_session("velmora-e2e")
@@ -399,17 +403,23 @@ def about_window_from_the_menu_closes_with_enter_and_opens_again():
     v.start(desktop="velmora-e2e")
     tray_started(v, "about-menu-0")
     empty = centre_now("about-menu-1")
-    for round_ in (1, 2):
-        open_menu("about-menu-%d-menu" % round_)
-        harness.keys("Up", "Up", "Return")  # バージョン情報
-        check(centre_changes("about-menu-%d-open" % round_, empty),
-              "the About window did not open (round %d)" % round_)
-        harness.keys("Return")  # OK has the focus
-        check(harness.wait_for(lambda: centre_now("about-menu-%d-closed" % round_) == empty, 10),
-              "Enter did not close the About window (round %d)" % round_)
+    open_menu("about-menu-1-menu")
+    time.sleep(0.3)  # the menu is drawn before it takes the keyboard
+    harness.keys("Up", "Up", "Return")  # バージョン情報
+    check(centre_changes("about-menu-1-open", empty), "the About window did not open")
+    time.sleep(0.5)  # the window is drawn before it takes the keyboard
+    harness.keys("Return")  # OK has the focus
+    check(harness.wait_for(lambda: centre_now("about-menu-1-closed") == empty, 10),
+          "Enter did not close the About window")
+    # A new window each time.
+    open_menu("about-menu-2-menu")
+    harness.click(*MENU_ABOUT)
+    check(centre_changes("about-menu-2-open", empty), "the About window did not open again")
+    harness.click(*ABOUT_OK)
+    check(harness.wait_for(lambda: centre_now("about-menu-2-closed") == empty, 10),
+          "OK did not close the About window")
     check(v.running(), "the program ended")
     harness.end_session("velmora-e2e")
-
 
 def main():
     os.makedirs(WORK, exist_ok=True)
