@@ -15,6 +15,7 @@
 #include "optimiser/fake_memory_blocks.h"
 #include "probe/sources/fake_sources.h"
 #include "win32/key_names.h"
+#include "tests/unit/win32_main_form_fixture.h"
 #include "win32/win32_backend.h"
 
 namespace {
@@ -27,36 +28,12 @@ Objects Alive() {
   return {Win32Backend::Counts().gdi.load(), Win32Backend::Counts().user.load()};
 }
 
-class InteractiveHandlesWin32Test : public testing::Test {
+class InteractiveHandlesWin32Test : public Win32MainFormTest {
  protected:
-  InteractiveHandlesWin32Test() : app(std::make_unique<Win32Backend>(GetModuleHandleW(nullptr))) {
-    ini = std::filesystem::path(app.Platform().ExecutablePath()).replace_extension(".ini");
-    std::filesystem::remove(ini);
-    memory->status.totalPhys = 512ll << 20;
-    memory->status.availPhys = 100ll << 20;
-    cpu->next = [this] {
-      clock += 1000;
-      return CpuTimes{clock / 4, clock};
-    };
-    TMainFormSystem system;
-    system.probe = TProbeSources{std::make_shared<FakeFamily>(), cpu, memory,
-                                 std::make_shared<FakeDynData>(), nullptr};
-    system.blocks = &blocks;
-    form = CreateForm<TMainForm>(system);
+  InteractiveHandlesWin32Test() {
+    CreateMainForm();
     app.ProcessMessages();
   }
-  ~InteractiveHandlesWin32Test() override {
-    delete form;
-    std::filesystem::remove(ini);
-  }
-
-  TApplication app;
-  std::filesystem::path ini;
-  std::shared_ptr<FakeMemory> memory = std::make_shared<FakeMemory>();
-  std::shared_ptr<FakeCpuTimes> cpu = std::make_shared<FakeCpuTimes>();
-  int64_t clock = 0;
-  FakeMemoryBlocks blocks;
-  TMainForm* form = nullptr;
 };
 
 TEST_F(InteractiveHandlesWin32Test, ThousandMenusOpenedAndClosedLeaveNoObjectBehind) {

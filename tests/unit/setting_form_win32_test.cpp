@@ -19,6 +19,7 @@
 #include "probe/system_probe.h"
 #include "settings/setting_form.h"
 #include "settings/show_setting_form.h"
+#include "tests/unit/win32_main_form_fixture.h"
 #include "win32/win32_backend.h"
 
 namespace {
@@ -26,27 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class SettingFormWin32Test : public ::testing::Test {
+class SettingFormWin32Test : public Win32MainFormTest {
  protected:
-  SettingFormWin32Test() : app(std::make_unique<Win32Backend>(GetModuleHandleW(nullptr))) {
-    ini = fs::path(app.Platform().ExecutablePath()).replace_extension(".ini");
-    fs::remove(ini);
-    memory->status.totalPhys = 512ll << 20;
-    memory->status.availPhys = 100ll << 20;
-    cpu->next = [this] {
-      clock += 1000;
-      return CpuTimes{clock / 4, clock};
-    };
-    TMainFormSystem system;
-    system.probe = TProbeSources{std::make_shared<FakeFamily>(), cpu, memory,
-                                 std::make_shared<FakeDynData>(), nullptr};
-    system.blocks = &blocks;
-    form = CreateForm<TMainForm>(system);
+  SettingFormWin32Test() {
+    CreateMainForm();
     app.ProcessMessages();
-  }
-  ~SettingFormWin32Test() override {
-    delete form;
-    fs::remove(ini);
   }
 
   // The dialog open now, or nullptr.
@@ -67,14 +52,6 @@ class SettingFormWin32Test : public ::testing::Test {
     });
     ShowSettingsDialog();
   }
-
-  TApplication app;
-  fs::path ini;
-  std::shared_ptr<FakeMemory> memory = std::make_shared<FakeMemory>();
-  std::shared_ptr<FakeCpuTimes> cpu = std::make_shared<FakeCpuTimes>();
-  int64_t clock = 0;
-  FakeMemoryBlocks blocks;
-  TMainForm* form;
 };
 
 TEST_F(SettingFormWin32Test, OpeningAndClosing200TimesGivesBackEveryObject) {

@@ -17,6 +17,7 @@
 #include "optimiser/fake_memory_blocks.h"
 #include "probe/sources/fake_sources.h"
 #include "probe/system_probe.h"
+#include "tests/unit/win32_main_form_fixture.h"
 #include "win32/win32_backend.h"
 
 namespace {
@@ -81,41 +82,18 @@ Ink InkOf(const Pixels& p, uint32_t color) {
   return ink;
 }
 
-class TrayPictureWin32Test : public testing::Test {
+class TrayPictureWin32Test : public Win32MainFormTest {
  protected:
-  TrayPictureWin32Test() : app(std::make_unique<Win32Backend>(GetModuleHandleW(nullptr))) {
-    ini = std::filesystem::path(app.Platform().ExecutablePath()).replace_extension(".ini");
-    std::ofstream(ini, std::ios::binary)
-        << "[TrayIcon]\r\nTrayInfo=4\r\nFontColor=clWhite\r\nBackColor=clBlack\r\n";
+  TrayPictureWin32Test() {
     memory->status.totalPhys = 32768ll << 20;
     memory->status.availPhys = 35ll << 20;
-    cpu->next = [this] {
-      clock += 1000;
-      return CpuTimes{clock / 4, clock};
-    };
-    TMainFormSystem system;
-    system.probe = TProbeSources{std::make_shared<FakeFamily>(), cpu, memory,
-                                 std::make_shared<FakeDynData>(), nullptr};
-    system.blocks = &blocks;
-    form = CreateForm<TMainForm>(system);
-  }
-  ~TrayPictureWin32Test() override {
-    delete form;
-    std::filesystem::remove(ini);
+    CreateMainForm("[TrayIcon]\r\nTrayInfo=4\r\nFontColor=clWhite\r\nBackColor=clBlack\r\n");
   }
   void ShowFreeMB(int64_t mb) {
     memory->status.availPhys = mb << 20;
     form->SystemProbe->Refresh();
   }
   Pixels Shown() { return ReadIcon(form->TrayIcon->Icon().Handle()); }
-
-  TApplication app;
-  std::filesystem::path ini;
-  std::shared_ptr<FakeMemory> memory = std::make_shared<FakeMemory>();
-  std::shared_ptr<FakeCpuTimes> cpu = std::make_shared<FakeCpuTimes>();
-  int64_t clock = 0;
-  FakeMemoryBlocks blocks;
-  TMainForm* form = nullptr;
 };
 
 TEST_F(TrayPictureWin32Test, PictureHasTheSmallIconSizeAndDigitsDrawnAtIt) {
