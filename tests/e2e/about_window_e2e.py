@@ -4,8 +4,11 @@ blue links that turn yellow and underlined under the pointer, and a click on the
 hands "mailto:" and the address to the shell (recorded by the preview, not carried out) and
 closes the window.
 
-Runs without a virtual desktop, so that the window is an X window found by its caption."""
+Runs inside a virtual desktop at the top left of the display, as every window test here does:
+outside one, Wine stalls on windows shown and hidden without a window manager. The test prints
+where the window's client area is once it shows."""
 import os
+import re
 import subprocess
 import time
 
@@ -19,13 +22,14 @@ HOME_LINK = (32, 48, 163, 12)
 MAIL_LINK = (46, 66, 108, 12)
 
 
-def geometry(window):
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                         capture_output=True, text=True).stdout
-    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
-    return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
 
 
+def client_origin(log_path):
+    found = re.search(r"client at (-?\d+),(-?\d+)", read(log_path))
+    return (int(found.group(1)), int(found.group(2))) if found else None
 
 
 def run(check, shots):
@@ -33,19 +37,17 @@ def run(check, shots):
     log_path = os.path.join(shots, "about-preview.log")
     with open(log_path, "w") as log:
         process = subprocess.Popen(
-            [harness.WINE, TESTS_EXE, "--gtest_also_run_disabled_tests",
+            [harness.WINE, "explorer", "/desktop=velmora-about,%dx%d" % harness.DESKTOP_SIZE,
+             TESTS_EXE, "--gtest_also_run_disabled_tests",
              "--gtest_filter=AboutFormWin32Test.DISABLED_ShowsUntilClosed"],
             env=harness.wine_env(), stdout=log, stderr=subprocess.DEVNULL)
     try:
-        windows = harness.wait_for(lambda: harness.windows_named("^%s$" % CAPTION, visible=True), 60)
-        check(windows, "no window captioned %s" % CAPTION)
-        window = windows[0]
-        time.sleep(1)
-        x, y, width, height = geometry(window)
-        # The client area (204 x 133 at 96 DPI) sits at the bottom of the X window, centred
-        # across it: whatever is left above is the caption bar, around it the frame.
-        border = (width - 204) // 2
-        cx, cy = x + border, y + height - border - 133
+        origin = harness.wait_for(lambda: client_origin(log_path), 60)
+        check(origin, "the About window did not show: %r" % read(log_path)[-400:])
+        check('caption "%s"' % CAPTION in read(log_path), "not captioned %s: %r" % (
+            CAPTION, read(log_path)[-400:]))
+        time.sleep(1)  # its labels finish painting
+        cx, cy = origin
         shot = harness.screenshot(os.path.join(shots, "about.png"))
         link = lambda box: (cx + box[0], cy + box[1], box[2], box[3])
         blue = harness.colour_counts(shot, link(MAIL_LINK)).get(BLUE, 0)
@@ -59,12 +61,9 @@ def run(check, shots):
 
         mail = link(MAIL_LINK)
         subprocess.run(["xdotool", "mousemove", str(mail[0] + 10), str(mail[1] + 6), "click", "1"])
-        try:
-            process.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            check(False, "the About window did not close after the mail link was clicked")
-        with open(log_path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
+        closed = harness.wait_for(lambda: "closed" in read(log_path), 30)
+        check(closed, "the About window did not close after the mail link was clicked")
+        text = read(log_path)
         check('shell open "mailto:dev@velmora.org"' in text,
               "the shell was not asked to open the mail address: %r" % text[-400:])
         check(text.index("mailto:") < text.index("closed"), "the window closed before the link opened")

@@ -46,7 +46,23 @@ TEST(AboutFormWin32Test, DISABLED_ShowsUntilClosed) {
                 Narrow(folder).c_str(), show);
     std::fflush(stdout);
   };
+  // Tells the script where the window's client area is on the screen, once it shows.
+  static bool told = false;
+  told = false;
+  TimerHandle timer = app.Platform().CreateTimer(100, [] {
+    HWND window = AboutForm ? reinterpret_cast<HWND>(AboutForm->Handle()) : nullptr;
+    if (told || !window || !IsWindowVisible(window)) return;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    wchar_t caption[64] = L"";
+    GetWindowTextW(window, caption, 64);
+    std::printf("client at %ld,%ld caption \"%s\"\n", static_cast<long>(origin.x),
+                static_cast<long>(origin.y), Narrow(caption).c_str());
+    std::fflush(stdout);
+    told = true;
+  });
   ShowAboutDialog();
+  app.Platform().DestroyTimer(timer);
   Win32Backend::shellExecuteHookForTests = nullptr;
   std::printf("closed\n");
 }
