@@ -163,6 +163,8 @@ void Win32Backend::InvalidateWindow(WindowHandle window) {
 void Win32Backend::BeginWindowDrag(WindowHandle window) {
   // The press that started this holds the capture; the move loop needs the mouse to itself.
   ReleaseCapture();
+  // The move loop measures from the point given here: the press, not wherever the pointer has
+  // got to by the time the loop starts.
   constexpr WPARAM kMoveByCaption = 0xF012;  // SC_MOVE plus HTCAPTION
-  SendMessageW(AsHwnd(window), WM_SYSCOMMAND, kMoveByCaption, 0);
+  SendMessageW(AsHwnd(window), WM_SYSCOMMAND, kMoveByCaption, static_cast<LPARAM>(GetMessagePos()));
 }

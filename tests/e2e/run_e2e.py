@@ -328,8 +328,10 @@ def click_shows_the_meter_right_click_hides_it_and_a_drag_moves_it():
     box = (harness.DESKTOP_SIZE[0] - 80, y - 75, 80, 75)
     check(harness.wait_for_colour(shot("meter-1"), box, METER_BLUE, 2000, 10) is not None,
           "the meter did not show")
-    harness.xdotool("mousemove", box[0] + 3, box[1] + 70, "mousedown", 1, "mousemove", 400, 300,
-                    "mousemove", 300, 200, "mouseup", 1)
+    # At a user's pace: the press reaches the program before the pointer moves on.
+    harness.xdotool("mousemove", box[0] + 3, box[1] + 70, "mousedown", 1, "sleep", 0.3,
+                    "mousemove", 400, 300, "sleep", 0.2, "mousemove", 300, 200, "sleep", 0.3,
+                    "mouseup", 1)
     moved = (300 - 3, 200 - 70, 80, 75)
     check(harness.wait_for_colour(shot("meter-2"), moved, METER_BLUE, 2000, 10) is not None,
           "the drag did not move the meter")
