@@ -7,8 +7,18 @@
 
 TForm::TForm(TComponent* owner) : TForm(owner, WindowParams{}) {}
 
-TForm::TForm(TComponent* owner, const WindowParams& params) : TComponent(owner) {
+TForm::TForm(TComponent* owner, const WindowParams& params) : TComponent(owner), dpi_(ScreenDpi()) {
   handle_ = Application->Platform().CreateFormWindow(this, params);
+}
+
+int TForm::Scale(int value96) const { return ScaleForDpi(value96, dpi_); }
+
+void TForm::TakeDpiChange(const TMessage& message) {
+  const auto* bounds = reinterpret_cast<const SuggestedBounds*>(message.LParam);
+  if (DpiOf(message.WParam) > 0) dpi_ = DpiOf(message.WParam);
+  if (bounds)
+    SetBounds(bounds->left, bounds->top, bounds->right - bounds->left, bounds->bottom - bounds->top);
+  Invalidate();
 }
 
 TForm::~TForm() {
@@ -101,16 +111,19 @@ WindowText TForm::LabelText(const TLabel& label) const {
   t.font = FontSpec{label.Font.Name, label.Font.Size, label.Font.Bold, label.Font.Color,
                     label.Font.Height, label.Font.Underline};
   t.rightAligned = label.RightAligned;
+  // The backend sizes a font given in points for the screen's resolution; on a screen of
+  // another, the form gives the height itself.
+  if (!t.font.height && dpi_ != ScreenDpi()) t.font.height = (t.font.size * dpi_ + 36) / 72;
   const ScreenPoint size = Application->Platform().MeasureText(label.Caption, t.font);
-  t.top = ScaleToScreen(label.Top);
+  t.top = Scale(label.Top);
   t.bottom = t.top + size.y;
   if (label.RightAligned) {
     // Sizing itself to its text, a right-aligned label keeps its right edge where it is.
-    t.right = ScaleToScreen(label.Left + label.Width);
-    t.left = label.AutoSize ? t.right - size.x : ScaleToScreen(label.Left);
+    t.right = Scale(label.Left + label.Width);
+    t.left = label.AutoSize ? t.right - size.x : Scale(label.Left);
   } else {
-    t.left = ScaleToScreen(label.Left);
-    t.right = label.AutoSize ? t.left + size.x : ScaleToScreen(label.Left + label.Width);
+    t.left = Scale(label.Left);
+    t.right = label.AutoSize ? t.left + size.x : Scale(label.Left + label.Width);
   }
   return t;
 }
