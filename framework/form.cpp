@@ -4,6 +4,7 @@
 
 #include "framework/dpi.h"
 #include "framework/label.h"
+#include "framework/painted_label.h"
 
 TForm::TForm(TComponent* owner) : TForm(owner, WindowParams{}) {}
 
@@ -128,16 +129,26 @@ WindowText TForm::LabelText(const TLabel& label) const {
   return t;
 }
 
+namespace {
+// A label the form draws itself; one with a window of its own draws itself there (drawn by the
+// form too, a text wider than its window would show twice, the part outside its window left on
+// the form).
+TLabel* DrawnLabel(TComponent* component) {
+  auto* label = dynamic_cast<TLabel*>(component);
+  return label && !dynamic_cast<TPaintedLabel*>(label) ? label : nullptr;
+}
+}  // namespace
+
 void TForm::Paint() {
   std::vector<WindowText> texts;
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* label = dynamic_cast<TLabel*>(Components(i))) texts.push_back(LabelText(*label));
+    if (TLabel* label = DrawnLabel(Components(i))) texts.push_back(LabelText(*label));
   Application->Platform().PaintWindow(handle_, texts);
 }
 
 void TForm::MouseDown(TMouseButton button, int x, int y) {
   for (int i = ComponentCount() - 1; i >= 0; --i) {  // the label drawn last lies on top
-    auto* label = dynamic_cast<TLabel*>(Components(i));
+    TLabel* label = DrawnLabel(Components(i));
     if (!label || !label->OnMouseDown) continue;
     const WindowText box = LabelText(*label);
     if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {

@@ -118,6 +118,17 @@ TEST_P(AboutFormScaled, BoundsScaleFromThe96DpiLayoutAndNothingOverlaps) {
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, AboutFormScaled, testing::Values(96, 120, 144, 192));
 
+TEST_F(AboutFormTest, LabelsAreDrawnInTheirOwnWindowsOnly) {
+  // Drawn by the window under them as well, a text wider than its label would show outside it.
+  TAboutForm form(app.get());
+  platform->Send(form.Handle(), WM_PAINT_MSG);
+  const HeadlessBackend::WindowRecord* window = platform->Window(form.Handle());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->paints, 1);
+  EXPECT_TRUE(window->painted.empty()) << window->painted.size() << " texts, the first "
+                                       << window->painted.front().text;
+}
+
 TEST_F(AboutFormTest, WindowIconButtonAndLinks) {
   TAboutForm form(app.get());
   EXPECT_EQ(form.Caption(), "バージョン情報");
