@@ -1,5 +1,6 @@
 // The pop-up meter window: single click against double click on the virtual clock, placement
 // at the pointer, what is painted, the wallpaper background, and the mouse on the window.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,8 @@ struct ScaleCase {
   int lineHeight;  // of the 9-point font: the headless font is (points × DPI / 72) high, plus one
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.dpi << " DPI"; }
+
 class PopupMeterScaleTest : public PopupMeterTest, public testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(PopupMeterScaleTest, SizesPlacesAndFontsScaleFromThe96DpiLayout) {
@@ -221,6 +224,8 @@ struct FitCase {
   int64_t freeMB;
   int points;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.freeMB << " MB at " << c.dpi << " DPI"; }
 
 class PopupMeterFitTest : public PopupMeterTest, public testing::WithParamInterface<FitCase> {};
 
