@@ -19,7 +19,7 @@ TMainForm* MainForm = nullptr;
 TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   SetName("MainForm");
   SetColor(static_cast<int32_t>(0x00FF8000));
-  SetBounds(0, 0, ScaleToScreen(80), ScaleToScreen(75));
+  SetBounds(0, 0, Scale(80), Scale(75));
 
   L_Meter = new TLabel(this);
   L_Meter->SetName("L_Meter");
@@ -165,7 +165,7 @@ void TMainForm::FormCreate(TObject*) {
   TrayChange(TrayMenu->Items().Items(FTrayInfo));
   TrayIcon->ShowBalloon("Velmora", SummaryText(CurrentFigures()), 1, 10);
   L_Meter->Caption = kMeterNamesText;
-  SetWidth(ScaleToScreen(80));
+  SetWidth(Scale(80));
   // Replaces the whole extended style: a tool window has no taskbar button.
   MakeApplicationToolWindow();
   MakeTopmost(Handle());
@@ -278,6 +278,9 @@ bool TMainForm::WndProc(TMessage& message) {
     case WM_MOVE_MSG:
       MeterMoved();
       return false;  // moved as usual; the repaint comes on top
+    case WM_DPICHANGED_MSG:
+      MeterDpiChanged(message);
+      return true;
     case WM_ENDSESSION_MSG:
       // The system may end the process as soon as this returns: store the figure now.
       if (message.WParam) StoreTrayInfo();

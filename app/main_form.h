@@ -146,6 +146,10 @@ class TMainForm : public TForm {
   void PlaceMeterAtPointer();
   bool EraseMeterBackground(TMessage& message);
   void MeterMoved();
+  void MeterDpiChanged(const TMessage& message);
+  // The values column shows these figures, in a size in which it clears the names column.
+  void ShowMeterValues(const Figures& figures);
+  void FitMeterColumns();
   int32_t FreeMB() const;
 
   // Private state, in declared order.

@@ -3,10 +3,32 @@
 #include "app/main_form.h"
 #include "framework/mouse.h"
 
+namespace {
+// Both columns are drawn in 9 points; a value too wide for that takes them down together, so
+// that the rows stay level, to no less than this.
+constexpr int kMeterPoints = 9;
+constexpr int kSmallestMeterPoints = 6;
+constexpr int kColumnGap = 3;  // pixels at 96 DPI between the names and the widest value
+}  // namespace
+
+void TMainForm::ShowMeterValues(const Figures& figures) {
+  L_MeterValue->Caption = MeterValuesText(figures);
+  FitMeterColumns();
+}
+
+void TMainForm::FitMeterColumns() {
+  // The values grow to the left from their right edge at x = 68: a long one (free memory on a
+  // large machine) would run into the names and read as another number.
+  for (int points = kMeterPoints; points >= kSmallestMeterPoints; --points) {
+    L_Meter->Font.Size = L_MeterValue->Font.Size = points;
+    if (LabelText(*L_MeterValue).left >= LabelText(*L_Meter).right + Scale(kColumnGap)) return;
+  }
+}
+
 void TMainForm::Timer1Timer(TObject*) {
   if (!FDblClicked) {
     if (!Visible()) {
-      L_MeterValue->Caption = MeterValuesText(CurrentFigures());
+      ShowMeterValues(CurrentFigures());
       PlaceMeterAtPointer();
     }
     SetVisible(!Visible());
@@ -17,11 +39,12 @@ void TMainForm::Timer1Timer(TObject*) {
 void TMainForm::PlaceMeterAtPointer() {
   const ScreenPoint p = CursorPos();
   const ScreenPoint screen = ScreenSize();
-  // Top-left at the pointer; moved left to stay on the screen, or above the pointer when it
-  // would run off the bottom.
-  const int left = p.x + Width() > screen.x ? screen.x - Width() : p.x;
-  const int top = p.y + Height() > screen.y ? p.y - Height() : p.y;
-  SetBounds(left, top, Width(), Height());
+  // 80 × 75 at the resolution of the form's screen. Top-left at the pointer; moved left to stay
+  // on the screen, or above the pointer when it would run off the bottom.
+  const int width = Scale(80), height = Scale(75);
+  const int left = p.x + width > screen.x ? screen.x - width : p.x;
+  const int top = p.y + height > screen.y ? p.y - height : p.y;
+  SetBounds(left, top, width, height);
 }
 
 void TMainForm::FormMouseDown(TObject*, TMouseButton button, int, int) {
@@ -41,4 +64,11 @@ bool TMainForm::EraseMeterBackground(TMessage& message) {
 void TMainForm::MeterMoved() {
   // The wallpaper behind the figures is that of the new place.
   if (FTransparent) Invalidate();
+}
+
+void TMainForm::MeterDpiChanged(const TMessage& message) {
+  // The window's labels are painted by the form itself, so the suggested bounds and the new
+  // resolution are all it needs; the values may fit in another size there.
+  TakeDpiChange(message);
+  FitMeterColumns();
 }

@@ -6,7 +6,7 @@ void TMainForm::SystemProbeRefreshed(TObject*) {
   const Figures f = CurrentFigures();
   // While the window is hidden its values are left alone; showing it brings them up to date.
   if (Visible()) {
-    L_MeterValue->Caption = MeterValuesText(f);
+    ShowMeterValues(f);
     Invalidate();
   }
 

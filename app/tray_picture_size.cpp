@@ -30,9 +30,10 @@ void TMainForm::DisplayChanged(TObject*) {
   FIconInfo.hbmColor = FTrayBitmap->Handle();
   FIconInfo.hbmMask = FMaskBitmap->Handle();
 
-  // The application icon is the system's to size; a number or progress value is drawn again.
+  // What is shown comes again at the new size: a number or progress value drawn anew, the
+  // application icon in its picture of that size.
   const int32_t shown = TrayIcon->Tag();
-  if (shown == kApplicationIconShown || shown == kNoPicture) return;
+  if (shown == kNoPicture) return;
   TrayIcon->SetTag(kNoPicture);
   DrawTrayNumber(shown);
 }

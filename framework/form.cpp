@@ -4,11 +4,22 @@
 
 #include "framework/dpi.h"
 #include "framework/label.h"
+#include "framework/painted_label.h"
 
 TForm::TForm(TComponent* owner) : TForm(owner, WindowParams{}) {}
 
-TForm::TForm(TComponent* owner, const WindowParams& params) : TComponent(owner) {
+TForm::TForm(TComponent* owner, const WindowParams& params) : TComponent(owner), dpi_(ScreenDpi()) {
   handle_ = Application->Platform().CreateFormWindow(this, params);
+}
+
+int TForm::Scale(int value96) const { return ScaleForDpi(value96, dpi_); }
+
+void TForm::TakeDpiChange(const TMessage& message) {
+  const auto* bounds = reinterpret_cast<const SuggestedBounds*>(message.LParam);
+  if (DpiOf(message.WParam) > 0) dpi_ = DpiOf(message.WParam);
+  if (bounds)
+    SetBounds(bounds->left, bounds->top, bounds->right - bounds->left, bounds->bottom - bounds->top);
+  Invalidate();
 }
 
 TForm::~TForm() {
@@ -101,30 +112,43 @@ WindowText TForm::LabelText(const TLabel& label) const {
   t.font = FontSpec{label.Font.Name, label.Font.Size, label.Font.Bold, label.Font.Color,
                     label.Font.Height, label.Font.Underline};
   t.rightAligned = label.RightAligned;
+  // The backend sizes a font given in points for the screen's resolution; on a screen of
+  // another, the form gives the height itself.
+  if (!t.font.height && dpi_ != ScreenDpi()) t.font.height = (t.font.size * dpi_ + 36) / 72;
   const ScreenPoint size = Application->Platform().MeasureText(label.Caption, t.font);
-  t.top = ScaleToScreen(label.Top);
+  t.top = Scale(label.Top);
   t.bottom = t.top + size.y;
   if (label.RightAligned) {
     // Sizing itself to its text, a right-aligned label keeps its right edge where it is.
-    t.right = ScaleToScreen(label.Left + label.Width);
-    t.left = label.AutoSize ? t.right - size.x : ScaleToScreen(label.Left);
+    t.right = Scale(label.Left + label.Width);
+    t.left = label.AutoSize ? t.right - size.x : Scale(label.Left);
   } else {
-    t.left = ScaleToScreen(label.Left);
-    t.right = label.AutoSize ? t.left + size.x : ScaleToScreen(label.Left + label.Width);
+    t.left = Scale(label.Left);
+    t.right = label.AutoSize ? t.left + size.x : Scale(label.Left + label.Width);
   }
   return t;
 }
 
+namespace {
+// A label the form draws itself; one with a window of its own draws itself there (drawn by the
+// form too, a text wider than its window would show twice, the part outside its window left on
+// the form).
+TLabel* DrawnLabel(TComponent* component) {
+  auto* label = dynamic_cast<TLabel*>(component);
+  return label && !dynamic_cast<TPaintedLabel*>(label) ? label : nullptr;
+}
+}  // namespace
+
 void TForm::Paint() {
   std::vector<WindowText> texts;
   for (int i = 0; i < ComponentCount(); ++i)
-    if (auto* label = dynamic_cast<TLabel*>(Components(i))) texts.push_back(LabelText(*label));
+    if (TLabel* label = DrawnLabel(Components(i))) texts.push_back(LabelText(*label));
   Application->Platform().PaintWindow(handle_, texts);
 }
 
 void TForm::MouseDown(TMouseButton button, int x, int y) {
   for (int i = ComponentCount() - 1; i >= 0; --i) {  // the label drawn last lies on top
-    auto* label = dynamic_cast<TLabel*>(Components(i));
+    TLabel* label = DrawnLabel(Components(i));
     if (!label || !label->OnMouseDown) continue;
     const WindowText box = LabelText(*label);
     if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {

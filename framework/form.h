@@ -34,6 +34,12 @@ class TForm : public TComponent, public WindowSink {
   void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
   void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
 
+  // The resolution the form is laid out for: the screen's when it was made, then that of the
+  // screen the system moved it to (TakeDpiChange).
+  int Dpi() const { return dpi_; }
+  // A length given at 96 DPI, at the form's resolution.
+  int Scale(int value96) const;
+
   // Asks OnCloseQuery; when the form may close, the main form ends the application and any
   // other form hides.
   void Close();
@@ -74,6 +80,10 @@ class TForm : public TComponent, public WindowSink {
   // WM_PAINT: the labels of the form, in creation order.
   void Paint();
   void MouseDown(TMouseButton button, int x, int y);
+  // WM_DPICHANGED: the form takes the new resolution and the bounds the system suggests for
+  // it, and is painted anew. A form whose child windows would have to be laid out again does
+  // not call it.
+  void TakeDpiChange(const TMessage& message);
 
  private:
   WindowHandle handle_ = 0;
@@ -81,6 +91,7 @@ class TForm : public TComponent, public WindowSink {
   bool destroyed_ = false;
   int32_t color_ = 0x00C0C0C0;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  int dpi_;
 };
 
 // Creates a form owned by the application; the first one becomes the main form.

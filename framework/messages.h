@@ -31,6 +31,14 @@ inline intptr_t MousePoint(int x, int y) {
 }
 constexpr uint32_t WM_NCDESTROY_MSG = 0x0082;
 
+// The window now lies on a screen of another resolution: WParam holds the new DPI (the same
+// in both halves), LParam points to the bounds the system suggests for it at that resolution.
+constexpr uint32_t WM_DPICHANGED_MSG = 0x02E0;
+struct SuggestedBounds {  // laid out as the system's RECT
+  int32_t left, top, right, bottom;
+};
+inline int DpiOf(uintptr_t wParam) { return static_cast<int>(wParam & 0xFFFF); }
+
 // Message box flags, as Windows defines them.
 constexpr unsigned MB_OK_FLAG = 0x0000;
 constexpr unsigned MB_ICONERROR_FLAG = 0x0010;

@@ -206,7 +206,10 @@ IconHandle HeadlessBackend::CreateIcon(BitmapHandle mask, BitmapHandle color) {
 
 IconHandle HeadlessBackend::CopyApplicationIcon() {
   IconHandle handle = nextHandle_++;
-  icons_[handle].applicationIcon = true;
+  IconRecord& icon = icons_[handle];
+  icon.applicationIcon = true;
+  // Picked from the icon file at the small-icon size of the moment.
+  icon.picture.width = icon.picture.height = smallIcon_;
   return handle;
 }
 

@@ -55,7 +55,9 @@ class HeadlessBackend : public Backend {
   };
   struct IconRecord {
     bool applicationIcon = false;
-    BitmapRecord picture;  // copied from the colour bitmap when the icon was made
+    // Copied from the colour bitmap when the icon was made; for the application icon, only the
+    // size it was loaded at.
+    BitmapRecord picture;
     BitmapHandle maskSource = 0;
   };
   struct BalloonRecord {
@@ -205,7 +207,8 @@ class HeadlessBackend : public Backend {
   ScreenPoint CursorPos() override { return cursor_; }
   ScreenPoint ScreenSize() override { return screen_; }
   uint32_t DoubleClickTime() override { return doubleClickTime_; }
-  // Headless text has no font: 2/3 of the point size per byte, lines of 4/3 of it plus one.
+  // Headless text has no font: per byte half the font's height (points × DPI / 72, rounded
+  // down, or the height given), lines of that height plus one.
   ScreenPoint MeasureText(const std::string& text, const FontSpec& font) override;
   void PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) override;
   void EraseWithWallpaper(WindowHandle window, uintptr_t dc) override;

@@ -73,7 +73,9 @@ ScreenPoint HeadlessBackend::MeasureText(const std::string& text, const FontSpec
     }
     longest = std::max(longest, ++current);
   }
-  return {longest * font.size * 2 / 3, lines * (font.size * 4 / 3 + 1)};
+  // Characters half as wide as the font is high, lines one pixel apart.
+  const int height = font.height > 0 ? font.height : font.size * dpi_ / 72;
+  return {longest * (height / 2), lines * (height + 1)};
 }
 
 void HeadlessBackend::PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) {

@@ -1,6 +1,7 @@
 // Child windows that paint one line of text in their own font and colours (the link labels).
 // Each holds its state in a window property, so that it goes with the window however the window
 // goes (on its own or with its parent), and counts its window and font as it makes and frees them.
+#include "win32/handles.h"
 #include "win32/pointer_tracking_win32.h"
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
@@ -22,7 +23,7 @@ TextControlState* StateOf(HWND hwnd) {
 }
 
 void FreeFont(TextControlState& state) {
-  if (state.font && DeleteObject(state.font)) --Win32Backend::Counts().gdi;
+  GdiFont::Adopt(state.font);  // freed and uncounted here
   state.font = nullptr;
 }
 
@@ -35,10 +36,11 @@ void Paint(HWND hwnd, TextControlState& state) {
   FillRect(dc, &r, brush);
   DeleteObject(brush);
   if (state.look.applicationIcon) {
-    // Shared: loaded once by the system, never destroyed by us.
-    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
-                                              IMAGE_ICON, 0, 0, LR_SHARED | LR_DEFAULTSIZE));
-    if (icon) DrawIconEx(dc, 0, 0, icon, r.right, r.bottom, 0, nullptr, DI_NORMAL);
+    // The picture drawn for the label's size (32 x 32 at 96 DPI, 48 x 48 at 144), not a
+    // smaller one stretched; a shared icon would keep the size first asked for.
+    OwnedIcon icon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
+                                                 IMAGE_ICON, r.right, r.bottom, 0)));
+    if (icon) DrawIconEx(dc, 0, 0, icon.Get(), r.right, r.bottom, 0, nullptr, DI_NORMAL);
     EndPaint(hwnd, &paint);
     return;
   }
@@ -90,18 +92,40 @@ LRESULT CALLBACK TextControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// Like the form windows' fonts, sized in points at the screen's resolution.
-HFONT MakeFont(const FontSpec& font) {
-  HDC screen = GetDC(nullptr);
-  int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ReleaseDC(nullptr, screen);
-  HFONT made = CreateFontW(-MulDiv(font.size, dpi, 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                           FALSE, font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                           Widen(font.name).c_str());
-  if (made) ++Win32Backend::Counts().gdi;
-  return made;
+GdiFont CreateLabelFont(const FontSpec& font, int height, const std::wstring& face) {
+  return GdiFont(CreateFontW(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, font.underline,
+                             FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()));
 }
+
+int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
+  Selection chosen(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return size.cx;
+}
+
+// Sized in points at the screen's resolution, like the form windows' fonts. A text wider than
+// its label is drawn a little smaller rather than cut at the label's edge: where the system
+// lacks the face asked for, the one it puts in its place may be wider (under Wine every face
+// at hand draws "E-Mail" in 12-pixel bold 41 or 42 pixels wide, for a label of 36).
+HFONT MakeFont(HWND hwnd, const FontSpec& font, const std::wstring& text) {
+  ScreenDc screen;
+  const int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
+  int height = MulDiv(font.size, dpi, 72);
+  const std::wstring face = Widen(font.name);
+  GdiFont made = CreateLabelFont(font, height, face);
+  RECT r{};
+  if (!made || !screen.Get() || !GetClientRect(hwnd, &r)) return made.Release();
+  for (const int smallest = height * 3 / 4;
+       height > smallest && TextWidth(screen.Get(), made.Get(), text) > r.right;) {
+    GdiFont smaller = CreateLabelFont(font, --height, face);
+    if (!smaller) break;
+    made = std::move(smaller);
+  }
+  return made.Release();
+}
+
 }  // namespace
 
 WindowHandle Win32Backend::CreateTextControl(WindowHandle parent, WindowSink* sink, int left,
@@ -131,9 +155,9 @@ void Win32Backend::SetTextLook(WindowHandle control, const TextLook& look) {
   HWND hwnd = reinterpret_cast<HWND>(control);
   TextControlState* state = StateOf(hwnd);
   if (!state) return;
-  if (!state->font || !(look.font == state->look.font)) {
+  if (!state->font || !(look.font == state->look.font) || look.text != state->look.text) {
     FreeFont(*state);
-    state->font = MakeFont(look.font);
+    state->font = MakeFont(hwnd, look.font, Widen(look.text));
   }
   state->look = look;
   state->text = Widen(look.text);

@@ -342,8 +342,11 @@ IconHandle Win32Backend::CreateIcon(BitmapHandle mask, BitmapHandle color) {
 }
 
 IconHandle Win32Backend::CopyApplicationIcon() {
+  // The icon file holds the picture at each small-icon size: the one the shell shows now is
+  // picked, not a 16 x 16 picture the shell would stretch.
+  const int size = SmallIconSize();
   OwnedIcon icon(
-      static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0)));
+      static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0)));
   return reinterpret_cast<IconHandle>(icon.Release());
 }
 

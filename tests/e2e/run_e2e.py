@@ -191,6 +191,18 @@ def tray_picture_is_drawn_at_24_pixels_at_144_dpi():
         harness.set_log_pixels(96)
 
 
+@test
+def meter_is_120_by_113_at_144_dpi_kept_on_the_screen_at_the_pointer():
+    import dpi_windows_e2e
+    dpi_windows_e2e.meter_at_144_dpi(check, WORK, SHOTS)
+
+
+@test
+def about_window_is_scaled_and_uncut_at_144_120_and_96_dpi():
+    import dpi_windows_e2e
+    dpi_windows_e2e.about_at_each_dpi(check, SHOTS)
+
+
 # --- the interactive tray -----------------------------------------------------------------------
 DESKTOP_BLUE, METER_BLUE = (37, 111, 149), (0, 128, 255)
 # Part of where the menu opens at the tray icon: above the start-up balloon, which is white too.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/show_about_form.h"
+#include "framework/dpi.h"
 #include "framework/version.h"
 #include "tests/unit/headless_app.h"
 
@@ -65,6 +66,68 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"Label5", "E-Mail", 3, 66, 36, 13, "MS Sans Serif", 9, true},
         LabelCase{"LightLabel2", kAboutMailAddress, 46, 66, 108, 12, "ＭＳ Ｐゴシック", 9, false},
         LabelCase{"Label3", kAboutCopyright, 18, 84, 168, 13, "MS Sans Serif", 8, false}));
+
+// At 125 %, 150 % and 200 % the window, each label, the icon and the button take their 96-DPI
+// bounds scaled, and nothing overlaps or leaves the window; the fonts stay in points, which the
+// backend sizes at the screen's resolution.
+class AboutFormScaled : public AboutFormTest, public testing::WithParamInterface<int> {};
+
+TEST_P(AboutFormScaled, BoundsScaleFromThe96DpiLayoutAndNothingOverlaps) {
+  const int dpi = GetParam();
+  platform->SetScreenDpi(dpi);
+  TAboutForm form(app.get());
+  const HeadlessBackend::WindowRecord* window = platform->Window(form.Handle());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->width, ScaleForDpi(204, dpi));
+  EXPECT_EQ(window->height, ScaleForDpi(133, dpi));
+
+  struct Box {
+    const char* name;
+    int left, top, right, bottom;
+  };
+  std::vector<Box> boxes;
+  for (TPaintedLabel* label : {form.IconImage, form.Label1, form.Label2, form.Label4,
+                               static_cast<TPaintedLabel*>(form.LightLabel1), form.Label5,
+                               static_cast<TPaintedLabel*>(form.LightLabel2), form.Label3}) {
+    const HeadlessBackend::WindowRecord* shown = platform->Window(label->Handle());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ((std::vector<int>{shown->left, shown->top, shown->width, shown->height}),
+              (std::vector<int>{ScaleForDpi(label->Left, dpi), ScaleForDpi(label->Top, dpi),
+                                ScaleForDpi(label->Width, dpi), ScaleForDpi(label->Height, dpi)}))
+        << label->Name();
+    EXPECT_EQ(platform->TextControl(label->Handle())->look.font.size, label->Font.Size);
+    boxes.push_back({label->Name().c_str(), shown->left, shown->top, shown->left + shown->width,
+                     shown->top + shown->height});
+  }
+  boxes.push_back({"Button1", form.Button1->DeviceLeft(), form.Button1->DeviceTop(),
+                   form.Button1->DeviceLeft() + form.Button1->DeviceWidth(),
+                   form.Button1->DeviceTop() + form.Button1->DeviceHeight()});
+  EXPECT_EQ(boxes.back().right, ScaleForDpi(120, dpi) + ScaleForDpi(75, dpi));
+  EXPECT_EQ(boxes.back().bottom, ScaleForDpi(103, dpi) + ScaleForDpi(25, dpi));
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& a = boxes[i];
+    EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= window->width && a.bottom <= window->height)
+        << a.name << " leaves the window";
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& b = boxes[j];
+      EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+          << a.name << " overlaps " << b.name << " at " << dpi << " DPI";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, AboutFormScaled, testing::Values(96, 120, 144, 192));
+
+TEST_F(AboutFormTest, LabelsAreDrawnInTheirOwnWindowsOnly) {
+  // Drawn by the window under them as well, a text wider than its label would show outside it.
+  TAboutForm form(app.get());
+  platform->Send(form.Handle(), WM_PAINT_MSG);
+  const HeadlessBackend::WindowRecord* window = platform->Window(form.Handle());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->paints, 1);
+  EXPECT_TRUE(window->painted.empty()) << window->painted.size() << " texts, the first "
+                                       << window->painted.front().text;
+}
 
 TEST_F(AboutFormTest, WindowIconButtonAndLinks) {
   TAboutForm form(app.get());

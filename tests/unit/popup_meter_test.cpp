@@ -1,9 +1,11 @@
 // The pop-up meter window: single click against double click on the virtual clock, placement
 // at the pointer, what is painted, the wallpaper background, and the mouse on the window.
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/figure_texts.h"
+#include "framework/dpi.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -171,6 +173,142 @@ TEST_F(PopupMeterTest, LeftButtonDragsRightButtonHidesMiddleDoesNothing) {
   MouseOnWindow(WM_RBUTTONDOWN_MSG, values.right - 1, values.top + 1);
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(Window().visible);
+}
+
+// The window and its two columns from their 96-DPI layout, at the screen's resolution.
+struct ScaleCase {
+  int dpi;
+  int width, height;
+  int namesLeft, top, valuesRight;
+  int lineHeight;  // of the 9-point font: the headless font is (points × DPI / 72) high, plus one
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.dpi << " DPI"; }
+
+class PopupMeterScaleTest : public PopupMeterTest, public testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(PopupMeterScaleTest, SizesPlacesAndFontsScaleFromThe96DpiLayout) {
+  const ScaleCase& c = GetParam();
+  platform->SetScreenDpi(c.dpi);
+  Start();
+  platform->SetCursorPos(1023, 767);  // bottom right: kept on the screen at its scaled size
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  app->ProcessMessages();
+  EXPECT_EQ(Window().width, c.width);
+  EXPECT_EQ(Window().height, c.height);
+  EXPECT_EQ(form->Left(), 1024 - c.width);
+  EXPECT_EQ(form->Top(), 767 - c.height);
+  ASSERT_EQ(Window().painted.size(), 2u);
+  const WindowText names = Window().painted[0];
+  const WindowText values = Window().painted[1];
+  EXPECT_EQ(names.left, c.namesLeft);
+  EXPECT_EQ(names.top, c.top);
+  EXPECT_EQ(values.top, c.top);
+  EXPECT_EQ(values.right, c.valuesRight);
+  for (const WindowText& t : {names, values}) {
+    EXPECT_EQ(t.font.size, 9) << "the backend sizes points at the screen's resolution";
+    EXPECT_EQ(t.bottom - t.top, 5 * c.lineHeight);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, PopupMeterScaleTest,
+                         testing::Values(ScaleCase{96, 80, 75, 6, 5, 68, 13},
+                                         ScaleCase{120, 100, 94, 8, 6, 85, 16},
+                                         ScaleCase{144, 120, 113, 9, 8, 102, 19},
+                                         ScaleCase{192, 160, 150, 12, 10, 136, 25}));
+
+// A value too wide for the room left of x = 68 would run into the names ("MEM" over the first
+// digits reads as another number): both columns then take a smaller size, together.
+struct FitCase {
+  int dpi;
+  int64_t freeMB;
+  int points;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.freeMB << " MB at " << c.dpi << " DPI"; }
+
+class PopupMeterFitTest : public PopupMeterTest, public testing::WithParamInterface<FitCase> {};
+
+TEST_P(PopupMeterFitTest, ValuesClearTheNamesWholeAndLevelWithThem) {
+  const FitCase& c = GetParam();
+  platform->SetScreenDpi(c.dpi);
+  Start();
+  memory->status.availPhys = static_cast<uint64_t>(c.freeMB * MB);
+  form->SystemProbe->Refresh();
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  app->ProcessMessages();
+  ASSERT_EQ(Window().painted.size(), 2u);
+  const WindowText names = Window().painted[0];
+  const WindowText values = Window().painted[1];
+  EXPECT_NE(values.text.find("\r\n" + std::to_string(c.freeMB) + "M"), std::string::npos)
+      << "the exact figure: " << values.text;
+  EXPECT_EQ(values.font.size, c.points);
+  EXPECT_EQ(names.font.size, c.points) << "the rows would not stay level";
+  EXPECT_EQ(values.right, ScaleForDpi(68, c.dpi)) << "the right edge stays";
+  EXPECT_GE(values.left, names.right + ScaleForDpi(3, c.dpi)) << "the value runs into the names";
+  // One point larger would not have fitted.
+  if (c.points < 9) {
+    FontSpec larger = values.font;
+    larger.size = c.points + 1;
+    const int valuesLeft = values.right - platform->MeasureText(values.text, larger).x;
+    const int namesRight = names.left + platform->MeasureText(names.text, larger).x;
+    EXPECT_LT(valuesLeft, namesRight + ScaleForDpi(3, c.dpi)) << "made smaller than needed";
+  }
+}
+
+// Headless widths: half the font's height per character.
+INSTANTIATE_TEST_SUITE_P(Values, PopupMeterFitTest,
+                         testing::Values(FitCase{96, 23476, 9}, FitCase{96, 1234567, 8},
+                                         FitCase{96, 2147483647, 7},  // the largest figure
+                                         FitCase{144, 23476, 9}, FitCase{144, 1234567, 8},
+                                         FitCase{192, 1234567, 8}));
+
+TEST_F(PopupMeterTest, ColumnsComeBackToNinePointsWhenTheValueIsShortAgain) {
+  Start();
+  memory->status.availPhys = static_cast<uint64_t>(1234567 * MB);
+  form->SystemProbe->Refresh();
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  app->ProcessMessages();
+  ASSERT_EQ(Window().painted.size(), 2u);
+  EXPECT_EQ(Window().painted[1].font.size, 8);
+  memory->status.availPhys = 512 * MB;
+  form->SystemProbe->Refresh();  // refreshed while shown
+  app->ProcessMessages();
+  EXPECT_EQ(Window().painted[0].font.size, 9);
+  EXPECT_EQ(Window().painted[1].font.size, 9);
+}
+
+// The system moves the shown window to a screen of 144 DPI: it takes the bounds suggested for it
+// there and paints its columns at that resolution, and keeps that size when shown again.
+TEST_F(PopupMeterTest, ChangeOfResolutionTakesTheSuggestedBoundsAndScalesTheColumns) {
+  Start();
+  platform->SetCursorPos(100, 100);
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  app->ProcessMessages();
+  const int invalidations = Window().invalidations;
+  SuggestedBounds bounds{1300, 90, 1420, 203};
+  EXPECT_EQ(platform->Send(form->Handle(), WM_DPICHANGED_MSG, 144 | (144 << 16),
+                           reinterpret_cast<intptr_t>(&bounds)),
+            0);
+  EXPECT_EQ(form->Dpi(), 144);
+  EXPECT_EQ((std::vector<int>{Window().left, Window().top, Window().width, Window().height}),
+            (std::vector<int>{1300, 90, 120, 113}));
+  EXPECT_GT(Window().invalidations, invalidations);
+  app->ProcessMessages();
+  ASSERT_EQ(Window().painted.size(), 2u);
+  const WindowText names = Window().painted[0];
+  const WindowText values = Window().painted[1];
+  EXPECT_EQ(names.left, 9);
+  EXPECT_EQ(values.right, 102);
+  // The screen's resolution is still 96: the form gives the font's height for its own.
+  EXPECT_EQ(names.font.height, 18);
+  EXPECT_EQ(names.bottom - names.top, 5 * 19);
+
+  form->HookHotKeyHotKey(form->HookHotKey, 2);  // hidden
+  platform->SetCursorPos(200, 200);
+  form->HookHotKeyHotKey(form->HookHotKey, 2);  // shown again
+  EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
+            (std::vector<int>{200, 200, 120, 113}));
 }
 
 TEST_F(PopupMeterTest, ClosingTheWindowOnlyHidesIt) {

@@ -114,12 +114,16 @@ TEST_F(TrayDpiTest, DisplayChangeRemakesThePictureAtOnceAndOnlyWhenItsSizeChange
   EXPECT_EQ(Drawn().text, "7");
   EXPECT_EQ(Drawn().x, 6);
 
-  // While the application icon shows it stays; the next figure comes at the new size.
+  // While the application icon shows, its picture of the new size comes at once; the next
+  // figure comes at the new size.
   form->M_Nothing->Click();
+  EXPECT_EQ(Shown().picture.width, 24);
   modifies = Modifies();
   platform->ChangeDisplay(96, 16);
-  EXPECT_EQ(Modifies(), modifies);
+  EXPECT_EQ(Modifies(), modifies + 1);
   EXPECT_TRUE(Shown().applicationIcon);
+  EXPECT_EQ(Shown().picture.width, 16);
+  EXPECT_EQ(platform->LiveIcons(), 1u) << "the icon of the old size was not freed";
   form->M_Mem->Click();
   ExpectFilled(16, clRed);
   EXPECT_EQ(Drawn().x, 4);

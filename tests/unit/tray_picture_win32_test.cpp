@@ -148,4 +148,19 @@ TEST_F(TrayPictureWin32Test, FigureInGigabytesIsDrawnWholeInsideThePicture) {
   }
 }
 
+TEST_F(TrayPictureWin32Test, ApplicationIconIsThePictureOfTheSmallIconSize) {
+  const int size = app.Platform().SmallIconSize();
+  form->M_Nothing->Click();
+  Pixels mask;
+  const Pixels icon = ReadIcon(form->TrayIcon->Icon().Handle(), &mask);
+  ASSERT_EQ(icon.width, size) << "loaded at another size, for the shell to stretch";
+  ASSERT_EQ(icon.height, size);
+  // Drawn at that size from the icon file: only the file's own colours, no blend of a stretch,
+  // and the module's green board fills a good part of it.
+  const std::vector<uint32_t> palette{0x000000, 0x282828, 0x1E8C28, 0x1E1E1E, 0xFAD228, 0xDCB43C};
+  for (uint32_t pixel : icon.rgb)
+    ASSERT_NE(std::find(palette.begin(), palette.end(), pixel), palette.end()) << std::hex << pixel;
+  EXPECT_GE(InkOf(icon, 0x1E8C28).count * 4, size * size);
+}
+
 }  // namespace
