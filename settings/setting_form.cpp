@@ -27,6 +27,10 @@ TSettingForm::TSettingForm(TComponent* owner, TMainForm* main)
   TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});
   B_OK = new TButton(this, Handle(), {200, 128, 75, 25}, "OK");
   B_Cancel = new TButton(this, Handle(), {288, 128, 75, 25}, "キャンセル");
+  // As in any dialog: Enter presses OK from a control that has no use for it (the tree has the
+  // focus from the start), Esc presses キャンセル.
+  B_OK->Default = true;
+  B_Cancel->Cancel = true;
 
   treeRoot_ = TreeView->AddChild(0, "設定");
   for (const char* node : kPageNodeTexts) {

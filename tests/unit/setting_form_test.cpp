@@ -167,11 +167,23 @@ TEST_F(SettingFormTest, TabOrderRunsThroughThePageThenTreeOkAndCancel) {
     }
     EXPECT_EQ(order, (std::vector<WindowHandle>{f.B_OK->Handle(), f.B_Cancel->Handle(),
                                                  f.Track_DefragValue->Handle(), f.TreeView->Handle()}));
-    platform->PressKey(VK_RETURN_KEY);  // on the tree: no default button, nothing happens
-    platform->PressKey(VK_ESCAPE_KEY);  // no cancel button either
-    EXPECT_EQ(f.ModalResult, mrNone);
     f.ModalResult = mrCancel;
   });
+}
+
+TEST_F(SettingFormTest, EnterOnTheTreePressesOkAndEscCancel) {
+  Start();
+  Open([&](TSettingForm& f) {
+    EXPECT_TRUE(f.TreeView->Focused());
+    platform->PressKey(VK_ESCAPE_KEY);
+    EXPECT_EQ(f.ModalResult, mrCancel);
+  });
+  EXPECT_EQ(Line("ResultFlag"), "<missing>");
+  Open([&](TSettingForm& f) {
+    platform->PressKey(VK_RETURN_KEY);
+    EXPECT_EQ(f.ModalResult, mrOk);
+  });
+  EXPECT_EQ(Line("ResultFlag"), "ResultFlag=1");
 }
 
 TEST_F(SettingFormTest, ColourButtonEditsTheSlotTheComboNames) {
