@@ -397,6 +397,18 @@ def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel
 
 
 @test
+def settings_dialog_by_keyboard_changes_reach_the_running_program_at_once():
+    import settings_keyboard_e2e
+    settings_keyboard_e2e.keyboard_edits_reach_the_running_program(sys.modules[__name__])
+
+
+@test
+def menu_takes_the_keyboard_after_the_about_and_settings_dialogs():
+    import settings_keyboard_e2e
+    settings_keyboard_e2e.menu_takes_the_keyboard_after_each_dialog(sys.modules[__name__])
+
+
+@test
 def about_window_from_the_menu_closes_with_enter_and_opens_again():
     v = Velmora(WORK, "about-menu")
     v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\n")
