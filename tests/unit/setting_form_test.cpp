@@ -211,6 +211,23 @@ TEST_F(SettingFormTest, ColourButtonEditsTheSlotTheComboNames) {
   EXPECT_NE(text.find("BackColor=$00123456", text.find("[Window]")), std::string::npos) << text;
 }
 
+TEST_F(SettingFormTest, MemoryBeyondSixteenBitsKeepsTheFreeMemoryRuleUsable) {
+  memory->status.totalPhys = 65536 * MB;  // 64 GB: 65536 would wrap to 0 in 16 bits
+  WriteSettings("[Defrag]\nValue=40000\nAutoMemory=1000\n");
+  Start();
+  Open([&](TSettingForm& f) {
+    EXPECT_EQ(f.Track_DefragValue->Max(), 65536);
+    EXPECT_EQ(f.Track_DefragValue->Position(), 40000);
+    EXPECT_EQ(f.E_AutoMemory->Max(), 32767);
+    EXPECT_EQ(f.E_AutoMemory->Position(), 1000);
+    f.E_AutoMemory->SetFocus();
+    platform->PressKey(VK_UP_KEY);
+    platform->Click(f.B_OK->Handle());
+  });
+  EXPECT_EQ(Line("AutoMemory"), "AutoMemory=1001");
+  EXPECT_EQ(Line("Value"), "Value=40000");
+}
+
 TEST_F(SettingFormTest, MalformedValueIsReportedAndLaterControlsKeepTheFormsOwnValues) {
   WriteSettings("[Defrag]\nValue=50\nAutoMemory=30\nAutoTime=abc\nAutoCPU=90\n[TrayIcon]\nPosX=5\n");
   Start();
