@@ -78,8 +78,10 @@ void TSettingForm::FrameControls(TPanel* page, const char* groupCaption) {
 void TSettingForm::BuildPages() {
   Tab_Defrag = AddPage();
   WindowHandle p = Tab_Defrag->Handle();
-  Track_DefragValue = new TTrackBar(this, p, {16, 40, 150, 41}, kThumbLength, kPageSize);
-  L_DefragValue = new TStaticLabel(this, p, {177, 46, 56, 13}, "");
+  // The bar is 10 narrower and its label starts closer to it than the classic 150 and 177, so
+  // that the label holds six digits and "MB" (a 128 GB machine) inside the group box.
+  Track_DefragValue = new TTrackBar(this, p, {16, 40, 140, 41}, kThumbLength, kPageSize);
+  L_DefragValue = new TStaticLabel(this, p, {158, 46, 75, 13}, "");
 
   FrameControls(Tab_Defrag, "物理メモリを最適化する量");
 

@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 class SettingFormWin32Test : public Win32MainFormTest {
  protected:
   SettingFormWin32Test() {
+    memory->status.totalPhys = 131072ll << 20;  // 128 GB: the amount bar's widest figures
     CreateMainForm();
     app.ProcessMessages();
   }
@@ -168,10 +169,34 @@ TEST_F(SettingFormWin32Test, EnterInTheDroppedDownListPicksTheItem) {
   EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
+// The amount label holds the largest amount of a 128 GB machine in the dialog's own font, at
+// the screen's resolution, between its bar and the group box's edge.
+TEST_F(SettingFormWin32Test, AmountLabelHoldsSixDigitsBesideItsBar) {
+  std::ofstream(ini) << "[Defrag]\nValue=131072\n";
+  Open([](TSettingForm& dialog) {
+    HWND label = reinterpret_cast<HWND>(dialog.L_DefragValue->Handle());
+    EXPECT_EQ(dialog.L_DefragValue->Caption(), "131072MB");
+    const std::wstring text = L"131072MB";
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT box{}, bar{}, inLabel{};
+    GetWindowRect(label, &inLabel);
+    GetWindowRect(reinterpret_cast<HWND>(dialog.Track_DefragValue->Handle()), &bar);
+    GetWindowRect(GetParent(label), &box);  // the page, as wide as its group box
+    EXPECT_LE(inLabel.left + size.cx, box.right - 2) << "text " << size.cx << " px wide";
+    EXPECT_GE(inLabel.left, bar.right);
+    return false;
+  });
+}
+
 TEST_F(SettingFormWin32Test, ShowsEachPageForAScreenshot) {
   const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
   if (!dir) GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
-  std::ofstream(ini) << "[HotKey]\nHK_Defrag=Ctrl+Alt+D\n[Defrag]\nAutoTime=20\n";
+  std::ofstream(ini) << "[HotKey]\nHK_Defrag=Ctrl+Alt+D\n[Defrag]\nValue=131072\nAutoTime=20\n";
   int page = 0;
   bool waiting = false;
   Clock::time_point deadline;
