@@ -66,7 +66,6 @@ HWND Win32Backend::CreateDialogWindow(WindowSink* sink, const WindowParams& para
 
 void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& done) {
   HWND dlg = AsHwnd(dialog);
-  HWND before = GetForegroundWindow();
   std::vector<HWND> disabled;
   EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&disabled));
   std::erase(disabled, dlg);
@@ -93,11 +92,6 @@ void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& do
   }
   // The others take input again before the dialog goes, so that activation returns to them.
   for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) EnableWindow(*it, TRUE);
-  // Activation goes back, while the dialog still shows, to the window that had it. A hidden one
-  // (the tray menu's owner) cannot take the keyboard, so the desktop takes it, as after a click
-  // on it: left to itself, Wine hands the keyboard to its taskbar when the dialog goes, and the
-  // next tray menu sees no key.
-  ::SetForegroundWindow(before && before != dlg && IsWindowVisible(before) ? before : GetDesktopWindow());
 }
 
 HFONT Win32Backend::DialogFont() {

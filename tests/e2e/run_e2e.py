@@ -376,7 +376,8 @@ def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel
     harness.keys("Up", "Up", "Up", "Return")  # 設定 (the hidden help item is left out)
     check(centre_changes("settings-3", empty), "the settings dialog did not open")
     harness.click(*SETTINGS_OK)  # with nothing touched
-    check(harness.wait_for(lambda: b"AutoCPU=100" in v.settings(), 15),
+    # Window/Transparent is the last of the keys written one by one.
+    check(harness.wait_for(lambda: b"Transparent=" in v.settings(), 15),
           "OK did not store the settings: %r" % v.settings())
     text = v.settings().decode("cp932")
     for line in ("AutoMemory=1", "AutoTime=-1", "AutoCPU=100", "PosX=16", "ResultFlag=1"):

@@ -1,9 +1,9 @@
 """The settings dialog and the tray menu driven by the keyboard alone, as a user without a mouse
 would, in the Wine virtual desktop.
 
-The tray colours are left out on purpose: the colour button answers the mouse only (it takes no
-focus and no key), so a keyboard user cannot reach the colour dialog. The refresh interval is
-what a keyboard user can change that shows in the tray at once.
+The colours are left out on purpose: the colour button answers the mouse only (it takes no focus
+and no key), so a keyboard user cannot reach the colour dialog. The refresh interval and the
+hotkeys are what a keyboard user can change that the running program shows at once.
 
 Each function takes the end-to-end runner's module (run_e2e), for its check, shots, menu and
 figure helpers."""
@@ -26,24 +26,34 @@ def dialog_opened(e2e, name, empty, seconds=15):
     return time.monotonic() - start if changed else None
 
 
-def choose_from_menu(e2e, name, keys, empty):
+def choose_from_menu(e2e, name, keys, caption, empty):
     """Opens the tray menu, goes to an item with the arrow keys and takes it with Enter; returns
-    the seconds from Enter to the dialog on screen."""
+    the seconds from Enter to the dialog on screen, once the dialog has the keyboard."""
     e2e.open_menu(name + "-menu")
     time.sleep(0.3)  # the menu is drawn before it takes the keyboard
     harness.keys(*keys)
     harness.keys("Return")
     took = dialog_opened(e2e, name + "-open", empty)
     e2e.check(took is not None, "%s: the dialog did not open from the menu" % name)
-    time.sleep(0.5)  # the dialog is drawn before it takes the keyboard
+    e2e.check(harness.wait_for(lambda: keyboard_window() == caption, 5),
+              "%s: the keyboard is with %r, not the dialog" % (name, keyboard_window()))
     return took
+
+
+def keyboard_window():
+    """The caption of the window that has the X keyboard focus."""
+    out = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True,
+                         text=True, timeout=30)
+    return out.stdout.strip()
 
 
 def closed(e2e, name, empty):
     return harness.wait_for(lambda: e2e.centre_now(name) == empty, 10)
 
 
-ABOUT_KEYS, SETTINGS_KEYS = ("Up", "Up"), ("Up", "Up", "Up")  # from the bottom; ヘルプ is hidden
+# From the bottom of the menu (ヘルプ is hidden), and the dialog's caption.
+ABOUT = (("Up", "Up"), "バージョン情報")
+SETTINGS = (("Up", "Up", "Up"), "設定")
 
 
 def menu_takes_the_keyboard_after_each_dialog(e2e):
@@ -54,10 +64,10 @@ def menu_takes_the_keyboard_after_each_dialog(e2e):
     v.start(desktop="velmora-e2e")
     e2e.tray_started(v, "after-dialogs-0")
     empty = e2e.centre_now("after-dialogs-1")
-    choose_from_menu(e2e, "after-about", ABOUT_KEYS, empty)
+    choose_from_menu(e2e, "after-about", *ABOUT, empty)
     harness.keys("Escape")
     e2e.check(closed(e2e, "after-about-closed", empty), "Esc did not close the About window")
-    took = choose_from_menu(e2e, "after-settings", SETTINGS_KEYS, empty)
+    took = choose_from_menu(e2e, "after-settings", *SETTINGS, empty)
     e2e.FIGURES.append(("設定 chosen to dialog on screen, s", took))
     harness.keys("Escape")
     e2e.check(closed(e2e, "after-settings-closed", empty), "Esc did not close the settings dialog")
@@ -69,65 +79,56 @@ def menu_takes_the_keyboard_after_each_dialog(e2e):
     e2e.check(b"TrayInfo=3" in v.settings(), "figure not stored: %r" % v.settings())
 
 
-def tray_pictures(e2e, name, seconds):
-    """The different pictures the tray icon showed over some seconds, while a busy process comes
-    and goes so that the CPU figure has something to show."""
-    x, y, w, h = harness.TRAY_BOX
+def meter_pictures(e2e, name, seconds):
+    """The different pictures the pop-up meter showed over some seconds, while another process
+    takes and gives back 100 MB, so that the free memory it shows differs from one refresh to
+    the next whatever the CPU does."""
+    x, y, w, h = METER_BOX
     seen = set()
-    burner = None
-    deadline = time.monotonic() + seconds
+    churn = subprocess.Popen([sys.executable, "-c", "import time\nwhile True:\n"
+                              "    a = b'x' * (100 << 20); time.sleep(0.3); del a; time.sleep(0.3)"])
     try:
+        deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            if burner is None:
-                burner = subprocess.Popen([sys.executable, "-c", "while True: pass"])
-            else:
-                burner.kill()
-                burner.wait()
-                burner = None
-            until = time.monotonic() + 0.6
-            while time.monotonic() < until:
-                shot = harness.screenshot(e2e.shot(name))
-                seen.add(subprocess.run(["/usr/bin/convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y),
-                                         "+repage", "rgb:-"], capture_output=True, timeout=60).stdout)
+            shot = harness.screenshot(e2e.shot(name))
+            seen.add(subprocess.run(["/usr/bin/convert", shot, "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                                     "+repage", "rgb:-"], capture_output=True, timeout=60).stdout)
     finally:
-        if burner is not None:
-            burner.kill()
-            burner.wait()
+        churn.kill()
+        churn.wait()
     return len(seen)
 
 
-BALLOON_BOX = (824, 600, 200, 148)  # above the tray, where the start-up balloon shows
-DESKTOP_BLUE = (37, 111, 149)
-
-
-def wait_out_the_balloon(e2e, name):
-    """The start-up balloon points into the tray icon: waits until it has come and gone. (It is
-    not clicked away: under Wine a click on it leaves the keyboard with the taskbar, and the
-    tray menu then sees no key.)"""
-    def blue():
-        return harness.colour_counts(harness.screenshot(e2e.shot(name)), BALLOON_BOX).get(DESKTOP_BLUE, 0)
-    everywhere = BALLOON_BOX[2] * BALLOON_BOX[3]
-    e2e.check(harness.wait_for(lambda: blue() < everywhere, 15), "no start-up balloon")
-    e2e.check(harness.wait_for(lambda: blue() == everywhere, 20), "the balloon stayed")
+def meter_shown(e2e, name, hotkey):
+    """Presses a hotkey with the pointer where the meter is to show; True when it shows."""
+    harness.xdotool("mousemove", METER_BOX[0], METER_BOX[1])
+    harness.keys(hotkey)
+    return harness.wait_for_colour(e2e.shot(name), METER_BOX, METER_BLUE, 3000, 5) is not None
 
 
 def keyboard_edits_reach_the_running_program(e2e):
-    """Opens 設定 from the tray menu and, by Tab, the arrow keys, typing and Enter only: a refresh
-    interval for a tray that did not refresh, a hotkey for the pop-up meter and a text offset.
-    The tray refreshes at once, the hotkey works at once, and the file holds the three."""
+    """Opens 設定 from the tray menu and, by Tab, the arrow keys, typing and Enter only, sets a
+    refresh interval for a program that did not refresh, moves the meter's hotkey from Ctrl+Alt+W
+    to Ctrl+Alt+M and sets a text offset. At once the new hotkey shows the meter and the old one
+    does not, the meter's figures follow the new interval, and the file holds the new values.
+
+    The refresh is watched in the meter rather than in the tray icon: the tray shows the CPU
+    figure, which stays at 100 while the machine is busy, or free memory in whole gigabytes."""
     check = e2e.check
     v = Velmora(e2e.WORK, "settings-keys")
-    # An interval of 0: the tray shows the figure of the start and is never refreshed.
-    v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\nFontColor=clWhite\n"
-                     "RefreshInterval=0\n")
+    # An interval of 0: the figures of the start are never refreshed.
+    v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\nRefreshInterval=0\n"
+                     "[HotKey]\nHK_Window=Ctrl+Alt+W\n")
     v.start(desktop="velmora-e2e")
     e2e.tray_started(v, "keys-0")
-    wait_out_the_balloon(e2e, "keys-balloon")
-    harness.xdotool("mousemove", 300, 200)  # no tooltip over the tray
-    check(tray_pictures(e2e, "keys-1", 3) == 1, "the tray changed while it had no refresh interval")
-    empty = e2e.centre_now("keys-2")
+    check(meter_shown(e2e, "keys-1", "ctrl+alt+w"), "the meter did not show")
+    check(meter_pictures(e2e, "keys-2", 3) == 1, "the meter changed without a refresh interval")
+    harness.keys("ctrl+alt+w")
+    check(harness.wait_for_colour(e2e.shot("keys-3"), METER_BOX, METER_BLUE, 100, 10, absent=True)
+          is not None, "the meter did not hide")
+    empty = e2e.centre_now("keys-4")
 
-    took = choose_from_menu(e2e, "keys-3", SETTINGS_KEYS, empty)
+    took = choose_from_menu(e2e, "keys-5", *SETTINGS, empty)
     e2e.FIGURES.append(("設定 chosen to dialog on screen, s", took))
     # The tree has the focus on its first page. Tab order: the page's controls, the tree, OK,
     # キャンセル, round again.
@@ -141,17 +142,16 @@ def keyboard_edits_reach_the_running_program(e2e):
     harness.keys("Tab", "Tab", "Tab", "Tab")  # OK, キャンセル, the result check box, X=
     harness.keys("3")                         # replaces the 0 that Tab selected
     harness.keys("Return")                    # OK, from the spin edit
-    check(harness.wait_for(lambda: b"RefreshInterval=40" in v.settings(), 15),
-          "OK did not store the new interval: %r" % v.settings())
-    check(closed(e2e, "keys-4", empty), "the dialog stayed open")
+    # Window/Transparent is the last of the keys written one by one.
+    check(harness.wait_for(lambda: b"Transparent=" in v.settings(), 15),
+          "OK did not store the settings: %r" % v.settings())
+    check(closed(e2e, "keys-6", empty), "the dialog stayed open")
     text = v.settings().decode("cp932")
-    for line in ("HK_Window=Ctrl+Alt+M", "PosX=3", "HK_Defrag=", "TrayInfo=3"):
+    for line in ("RefreshInterval=40", "HK_Window=Ctrl+Alt+M", "PosX=3", "HK_Defrag=", "TrayInfo=3"):
         check("\r\n%s\r\n" % line in text, "%s not stored: %r" % (line, text))
 
-    harness.xdotool("mousemove", 300, 200)
-    pictures = tray_pictures(e2e, "keys-5", 6)
-    check(pictures >= 3, "the tray showed %d pictures in 6 s with a 40 ms interval" % pictures)
-    harness.keys("ctrl+alt+m")
-    check(harness.wait_for_colour(e2e.shot("keys-6"), METER_BOX, METER_BLUE, 3000, 10) is not None,
-          "the new hotkey did not show the meter")
+    check(not meter_shown(e2e, "keys-7", "ctrl+alt+w"), "the old hotkey still shows the meter")
+    check(meter_shown(e2e, "keys-8", "ctrl+alt+m"), "the new hotkey did not show the meter")
+    pictures = meter_pictures(e2e, "keys-9", 3)
+    check(pictures >= 3, "the meter showed %d pictures in 3 s with a 40 ms interval" % pictures)
     harness.end_session("velmora-e2e")
