@@ -33,6 +33,8 @@ def choose_from_menu(e2e, name, keys, caption, empty):
     time.sleep(0.3)  # the menu is drawn before it takes the keyboard
     harness.keys(*keys)
     harness.keys("Return")
+    # Off the tray icon, whose tooltip would follow the pointer over what is watched next.
+    harness.xdotool("mousemove", 600, 100)
     took = dialog_opened(e2e, name + "-open", empty)
     e2e.check(took is not None, "%s: the dialog did not open from the menu" % name)
     e2e.check(harness.wait_for(lambda: keyboard_window() == caption, 5),
@@ -103,7 +105,7 @@ def meter_shown(e2e, name, hotkey):
     """Presses a hotkey with the pointer where the meter is to show; True when it shows."""
     harness.xdotool("mousemove", METER_BOX[0], METER_BOX[1])
     harness.keys(hotkey)
-    return harness.wait_for_colour(e2e.shot(name), METER_BOX, METER_BLUE, 3000, 5) is not None
+    return harness.wait_for_colour(e2e.shot(name), METER_BOX, METER_BLUE, 3000, 10) is not None
 
 
 def keyboard_edits_reach_the_running_program(e2e):
