@@ -27,6 +27,10 @@ TSettingForm::TSettingForm(TComponent* owner, TMainForm* main)
   TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});
   B_OK = new TButton(this, Handle(), {200, 128, 75, 25}, "OK");
   B_Cancel = new TButton(this, Handle(), {288, 128, 75, 25}, "キャンセル");
+  // As in any dialog: Enter presses OK from a control that has no use for it (the tree has the
+  // focus from the start), Esc presses キャンセル.
+  B_OK->Default = true;
+  B_Cancel->Cancel = true;
 
   treeRoot_ = TreeView->AddChild(0, "設定");
   for (const char* node : kPageNodeTexts) {
@@ -74,8 +78,10 @@ void TSettingForm::FrameControls(TPanel* page, const char* groupCaption) {
 void TSettingForm::BuildPages() {
   Tab_Defrag = AddPage();
   WindowHandle p = Tab_Defrag->Handle();
-  Track_DefragValue = new TTrackBar(this, p, {16, 40, 150, 41}, kThumbLength, kPageSize);
-  L_DefragValue = new TStaticLabel(this, p, {177, 46, 56, 13}, "");
+  // The bar is 10 narrower and its label starts closer to it than the classic 150 and 177, so
+  // that the label holds six digits and "MB" (a 128 GB machine) inside the group box.
+  Track_DefragValue = new TTrackBar(this, p, {16, 40, 140, 41}, kThumbLength, kPageSize);
+  L_DefragValue = new TStaticLabel(this, p, {158, 46, 75, 13}, "");
 
   FrameControls(Tab_Defrag, "物理メモリを最適化する量");
 

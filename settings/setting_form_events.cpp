@@ -18,7 +18,8 @@ int16_t ClampToInt16(int64_t value) { return static_cast<int16_t>(std::clamp<int
 void TSettingForm::FormCreate(TObject*) {
   const int32_t totalMB = main_->SystemProbe->Tag();
   Track_DefragValue->SetMax(totalMB);
-  E_AutoMemory->SetMax(static_cast<int16_t>(totalMB));
+  // Beyond 32767 MB the spin edit's 16 bits would wrap to a maximum below its minimum.
+  E_AutoMemory->SetMax(ClampToInt16(totalMB));
   TreeView->Expand(treeRoot_);
   TreeView->Select(firstPageNode_);
   LoadSettings();

@@ -225,7 +225,13 @@ void Win32Backend::DestroyWindow(WindowHandle window) {
 }
 
 void Win32Backend::ShowWindow(WindowHandle window, bool visible) {
-  ::ShowWindow(AsHwnd(window), visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+  HWND hwnd = AsHwnd(window);
+  // A window that goes while it has the activation (a dialog, the pop-up meter) hands it to the
+  // desktop first, as a click there would: left to itself, Wine gives the keyboard to its
+  // taskbar, and the next tray menu, owned by a hidden window, sees no key.
+  if (!visible && IsWindowVisible(hwnd) && GetForegroundWindow() == hwnd)
+    ::SetForegroundWindow(GetDesktopWindow());
+  ::ShowWindow(hwnd, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void Win32Backend::SetBounds(WindowHandle window, int left, int top, int width, int height) {

@@ -390,7 +390,8 @@ def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel
     harness.keys("Up", "Up", "Up", "Return")  # 設定 (the hidden help item is left out)
     check(centre_changes("settings-3", empty), "the settings dialog did not open")
     harness.click(*SETTINGS_OK)  # with nothing touched
-    check(harness.wait_for(lambda: b"AutoCPU=100" in v.settings(), 15),
+    # Window/Transparent is the last of the keys written one by one.
+    check(harness.wait_for(lambda: b"Transparent=" in v.settings(), 15),
           "OK did not store the settings: %r" % v.settings())
     text = v.settings().decode("cp932")
     for line in ("AutoMemory=1", "AutoTime=-1", "AutoCPU=100", "PosX=16", "ResultFlag=1"):
@@ -408,6 +409,18 @@ def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel
     check(v.settings() == stored, "キャンセル changed the settings file")
     check(v.running(), "the program ended")
     harness.end_session("velmora-e2e")
+
+
+@test
+def settings_dialog_by_keyboard_changes_reach_the_running_program_at_once():
+    import settings_keyboard_e2e
+    settings_keyboard_e2e.keyboard_edits_reach_the_running_program(sys.modules[__name__])
+
+
+@test
+def menu_takes_the_keyboard_after_the_about_and_settings_dialogs():
+    import settings_keyboard_e2e
+    settings_keyboard_e2e.menu_takes_the_keyboard_after_each_dialog(sys.modules[__name__])
 
 
 @test

@@ -167,11 +167,23 @@ TEST_F(SettingFormTest, TabOrderRunsThroughThePageThenTreeOkAndCancel) {
     }
     EXPECT_EQ(order, (std::vector<WindowHandle>{f.B_OK->Handle(), f.B_Cancel->Handle(),
                                                  f.Track_DefragValue->Handle(), f.TreeView->Handle()}));
-    platform->PressKey(VK_RETURN_KEY);  // on the tree: no default button, nothing happens
-    platform->PressKey(VK_ESCAPE_KEY);  // no cancel button either
-    EXPECT_EQ(f.ModalResult, mrNone);
     f.ModalResult = mrCancel;
   });
+}
+
+TEST_F(SettingFormTest, EnterOnTheTreePressesOkAndEscCancel) {
+  Start();
+  Open([&](TSettingForm& f) {
+    EXPECT_TRUE(f.TreeView->Focused());
+    platform->PressKey(VK_ESCAPE_KEY);
+    EXPECT_EQ(f.ModalResult, mrCancel);
+  });
+  EXPECT_EQ(Line("ResultFlag"), "<missing>");
+  Open([&](TSettingForm& f) {
+    platform->PressKey(VK_RETURN_KEY);
+    EXPECT_EQ(f.ModalResult, mrOk);
+  });
+  EXPECT_EQ(Line("ResultFlag"), "ResultFlag=1");
 }
 
 TEST_F(SettingFormTest, ColourButtonEditsTheSlotTheComboNames) {
@@ -197,6 +209,23 @@ TEST_F(SettingFormTest, ColourButtonEditsTheSlotTheComboNames) {
   EXPECT_EQ(form->Color(), static_cast<TColor>(0x00123456));
   const std::string text = Settings();
   EXPECT_NE(text.find("BackColor=$00123456", text.find("[Window]")), std::string::npos) << text;
+}
+
+TEST_F(SettingFormTest, MemoryBeyondSixteenBitsKeepsTheFreeMemoryRuleUsable) {
+  memory->status.totalPhys = 65536 * MB;  // 64 GB: 65536 would wrap to 0 in 16 bits
+  WriteSettings("[Defrag]\nValue=40000\nAutoMemory=1000\n");
+  Start();
+  Open([&](TSettingForm& f) {
+    EXPECT_EQ(f.Track_DefragValue->Max(), 65536);
+    EXPECT_EQ(f.Track_DefragValue->Position(), 40000);
+    EXPECT_EQ(f.E_AutoMemory->Max(), 32767);
+    EXPECT_EQ(f.E_AutoMemory->Position(), 1000);
+    f.E_AutoMemory->SetFocus();
+    platform->PressKey(VK_UP_KEY);
+    platform->Click(f.B_OK->Handle());
+  });
+  EXPECT_EQ(Line("AutoMemory"), "AutoMemory=1001");
+  EXPECT_EQ(Line("Value"), "Value=40000");
 }
 
 TEST_F(SettingFormTest, MalformedValueIsReportedAndLaterControlsKeepTheFormsOwnValues) {

@@ -12,6 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/main_form.h"
 #include "optimiser/fake_memory_blocks.h"
@@ -30,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 class SettingFormWin32Test : public Win32MainFormTest {
  protected:
   SettingFormWin32Test() {
+    memory->status.totalPhys = 131072ll << 20;  // 128 GB: the amount bar's widest figures
     CreateMainForm();
     app.ProcessMessages();
   }
@@ -51,6 +56,28 @@ class SettingFormWin32Test : public Win32MainFormTest {
         dialog->ModalResult = mrCancel;
     });
     ShowSettingsDialog();
+  }
+
+  enum class Closed { ByTheSteps, Left };
+  // Opens the dialog and runs the steps one per timer tick, each after the messages the one
+  // before caused; a dialog still open after the last one is cancelled.
+  Closed Run(std::vector<std::function<void(TSettingForm&)>> steps) {
+    size_t next = 0;
+    bool left = false;
+    Open([&](TSettingForm& dialog) {
+      if (next < steps.size()) {
+        steps[next++](dialog);
+        return true;
+      }
+      left = true;
+      return false;
+    });
+    return left ? Closed::Left : Closed::ByTheSteps;
+  }
+
+  std::string Settings() const {
+    std::ifstream in(ini, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 
@@ -77,10 +104,99 @@ TEST_F(SettingFormWin32Test, OpeningAndClosing200TimesGivesBackEveryObject) {
               toScreenMs[100], toScreenMs.back(), user, gdi);
 }
 
+// A key as the keyboard gives it: to the window with the focus, through the dialog's loop.
+void PressKey(UINT vk) {
+  PostMessageW(GetFocus(), WM_KEYDOWN, vk, 1);
+  PostMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000001);
+}
+
+// Enter presses OK and Esc キャンセル from every control that has no use for the key itself, as
+// in any dialog; a focused button takes Enter for itself.
+TEST_F(SettingFormWin32Test, EnterPressesOkAndEscCancelsFromTheControls) {
+  const std::string settings = "[TrayIcon]\r\nTrayInfo=3\r\n[Defrag]\r\nAutoTime=20\r\n";
+  struct KeyCase {
+    const char* focus;
+    int page;  // reached with the arrow keys in the tree
+    TWinControl* (*control)(TSettingForm&);
+    UINT key;
+    bool stores;
+  };
+  const KeyCase cases[] = {
+      {"tree", 0, [](TSettingForm& d) -> TWinControl* { return d.TreeView; }, VK_RETURN, true},
+      {"tree", 0, [](TSettingForm& d) -> TWinControl* { return d.TreeView; }, VK_ESCAPE, false},
+      {"amount bar", 0, [](TSettingForm& d) -> TWinControl* { return d.Track_DefragValue; }, VK_RETURN, true},
+      {"spin edit", 1, [](TSettingForm& d) -> TWinControl* { return d.E_AutoTime; }, VK_RETURN, true},
+      {"spin edit", 1, [](TSettingForm& d) -> TWinControl* { return d.E_AutoTime; }, VK_ESCAPE, false},
+      {"hotkey entry", 3, [](TSettingForm& d) -> TWinControl* { return d.HK_Defrag; }, VK_RETURN, true},
+      {"design combo", 4, [](TSettingForm& d) -> TWinControl* { return d.ComboBox_Design; }, VK_RETURN, true},
+      {"check box", 5, [](TSettingForm& d) -> TWinControl* { return d.Chk_Result; }, VK_RETURN, true},
+      {"キャンセル", 0, [](TSettingForm& d) -> TWinControl* { return d.B_Cancel; }, VK_RETURN, false},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(std::string(c.focus) + (c.key == VK_RETURN ? " + Enter" : " + Esc"));
+    std::ofstream(ini, std::ios::binary) << settings;
+    std::vector<std::function<void(TSettingForm&)>> steps(static_cast<size_t>(c.page), [](TSettingForm&) {
+      PressKey(VK_DOWN);
+    });
+    steps.push_back([&](TSettingForm& d) { c.control(d)->SetFocus(); });
+    steps.push_back([&](TSettingForm&) { PressKey(c.key); });
+    EXPECT_EQ(Run(steps), Closed::ByTheSteps);
+    const std::string file = Settings();
+    if (c.stores) {
+      EXPECT_NE(file.find("ResultFlag=1"), std::string::npos) << file;
+      EXPECT_NE(file.find("AutoTime=20"), std::string::npos) << file;
+    } else {
+      EXPECT_EQ(file, settings);
+    }
+  }
+}
+
+// Enter in the dropped-down list picks its item and closes the list, not the dialog.
+TEST_F(SettingFormWin32Test, EnterInTheDroppedDownListPicksTheItem) {
+  std::string picked;
+  Closed closed = Run({
+      [](TSettingForm&) {
+        for (int i = 0; i < 4; ++i) PressKey(VK_DOWN);  // デザイン
+      },
+      [](TSettingForm& d) { d.ComboBox_Design->SetFocus(); },
+      [](TSettingForm&) { PressKey(VK_F4); },
+      [](TSettingForm&) { PressKey(VK_DOWN); },
+      [](TSettingForm&) { PressKey(VK_RETURN); },
+      [&](TSettingForm& d) { picked = d.ComboBox_Design->Text(); },
+  });
+  EXPECT_EQ(closed, Closed::Left);
+  EXPECT_EQ(picked, kDesignItemTexts[1]);
+  EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+// The amount label holds the largest amount of a 128 GB machine in the dialog's own font, at
+// the screen's resolution, between its bar and the group box's edge.
+TEST_F(SettingFormWin32Test, AmountLabelHoldsSixDigitsBesideItsBar) {
+  std::ofstream(ini) << "[Defrag]\nValue=131072\n";
+  Open([](TSettingForm& dialog) {
+    HWND label = reinterpret_cast<HWND>(dialog.L_DefragValue->Handle());
+    EXPECT_EQ(dialog.L_DefragValue->Caption(), "131072MB");
+    const std::wstring text = L"131072MB";
+    HDC dc = GetDC(label);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    RECT box{}, bar{}, inLabel{};
+    GetWindowRect(label, &inLabel);
+    GetWindowRect(reinterpret_cast<HWND>(dialog.Track_DefragValue->Handle()), &bar);
+    GetWindowRect(GetParent(label), &box);  // the page, as wide as its group box
+    EXPECT_LE(inLabel.left + size.cx, box.right - 2) << "text " << size.cx << " px wide";
+    EXPECT_GE(inLabel.left, bar.right);
+    return false;
+  });
+}
+
 TEST_F(SettingFormWin32Test, ShowsEachPageForAScreenshot) {
   const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
   if (!dir) GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
-  std::ofstream(ini) << "[HotKey]\nHK_Defrag=Ctrl+Alt+D\n[Defrag]\nAutoTime=20\n";
+  std::ofstream(ini) << "[HotKey]\nHK_Defrag=Ctrl+Alt+D\n[Defrag]\nValue=131072\nAutoTime=20\n";
   int page = 0;
   bool waiting = false;
   Clock::time_point deadline;
