@@ -41,8 +41,14 @@ class Velmora:
         if desktop:
             cmd += ["explorer", "/desktop=%s,1024x768" % desktop]
         cmd += [self.exe, *args]
-        self.process = subprocess.Popen(cmd, cwd=self.folder, env=wine_env(),
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for attempt in range(3):
+            self.process = subprocess.Popen(cmd, cwd=self.folder, env=wine_env(),
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            # Now and then Wine brings a new desktop up without its taskbar, and so without a
+            # notification area: nothing of the program would show. Such a start is tried again.
+            if not desktop or attempt == 2 or wait_for(taskbar_shows, 20, step=0.25):
+                break
+            kill_all()
         return self
 
     def ended_within(self, seconds):
@@ -54,6 +60,12 @@ class Velmora:
 
     def running(self):
         return self.process is not None and self.process.poll() is None
+
+
+def taskbar_shows():
+    """True when the virtual desktop's taskbar (a white strip along its bottom) is on screen."""
+    box = (0, DESKTOP_SIZE[1] - 20, DESKTOP_SIZE[0], 20)
+    return colour_counts(screenshot(os.path.join(ROOT, "build", "e2e-taskbar.png")), box).get((255, 255, 255), 0) >= 10000
 
 
 def end_session(desktop=None):
