@@ -11,6 +11,9 @@ constexpr int ScaleForDpi(int value96, int dpi) {
   return static_cast<int>(scaled >= 0 ? (scaled + 48) / 96 : -((-scaled + 48) / 96));
 }
 
+// A font size in points as a height in pixels at the given resolution, rounded to the nearest.
+constexpr int PointsToPixels(int points, int dpi) { return (points * dpi + 36) / 72; }
+
 // value96 at the screen's resolution.
 inline int ScaleToScreen(int value96) { return ScaleForDpi(value96, ScreenDpi()); }
 

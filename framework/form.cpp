@@ -114,7 +114,7 @@ WindowText TForm::LabelText(const TLabel& label) const {
   t.rightAligned = label.RightAligned;
   // The backend sizes a font given in points for the screen's resolution; on a screen of
   // another, the form gives the height itself.
-  if (!t.font.height && dpi_ != ScreenDpi()) t.font.height = (t.font.size * dpi_ + 36) / 72;
+  if (!t.font.height && dpi_ != ScreenDpi()) t.font.height = PointsToPixels(t.font.size, dpi_);
   const ScreenPoint size = Application->Platform().MeasureText(label.Caption, t.font);
   t.top = Scale(label.Top);
   t.bottom = t.top + size.y;

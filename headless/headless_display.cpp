@@ -2,6 +2,8 @@
 // model of text widths.
 #include "headless/headless_backend.h"
 
+#include "framework/dpi.h"
+
 void HeadlessBackend::ChangeDisplay(int dpi, int smallIconSize) {
   dpi_ = dpi;
   smallIcon_ = smallIconSize;
@@ -9,7 +11,7 @@ void HeadlessBackend::ChangeDisplay(int dpi, int smallIconSize) {
 }
 
 int HeadlessBackend::TextWidth(const std::string& text, const FontSpec& font) {
-  const int height = font.height > 0 ? font.height : (font.size * dpi_ + 36) / 72;
+  const int height = font.height > 0 ? font.height : PointsToPixels(font.size, dpi_);
   int characters = 0;
   for (unsigned char byte : text) characters += (byte & 0xC0) != 0x80;  // UTF-8 lead bytes
   return characters * ((height + 1) / 2);
