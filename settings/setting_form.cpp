@@ -11,22 +11,26 @@ namespace {
 // lies under the tree, and the tab strip falls outside the window, so a page is made only of
 // the part that shows.
 constexpr int kSheetInset = 4;
-constexpr TBounds kGroupBox{-1 + kSheetInset + 133, -1 + kSheetInset + 0, 235, 113};
+// The dialog is 32 wider than the classic 373 and its group boxes 32 wider than 235: a spin
+// edit that holds five digits leaves its text room on the same line, and a hotkey field holds a
+// key with all three modifiers.
+constexpr TBounds kGroupBox{-1 + kSheetInset + 133, -1 + kSheetInset + 0, 267, 113};
 
 // Track bars: slider 20 long, arrow-key step 1, page step 2, ticks at the two ends.
 constexpr int kThumbLength = 20;
 constexpr int kPageSize = 2;
-// Spin edits are 49 × 21.
-TBounds SpinAt(int left, int top) { return {left, top, 49, 21}; }
+// Spin edits are 21 high, 49 wide for three characters and 65 for five: the widest digits of
+// the Japanese Gothic faces take 8 pixels each at 12 pixels (96 DPI).
+TBounds SpinAt(int left, int top, int width = 49) { return {left, top, width, 21}; }
 }  // namespace
 
 TSettingForm::TSettingForm(TComponent* owner, TMainForm* main)
-    : TDialogForm(owner, "設定", 373, 158), main_(main) {
+    : TDialogForm(owner, "設定", 405, 158), main_(main) {
   // Creation order is the tab order: the pages, the tree, OK, キャンセル.
   BuildPages();
   TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});
-  B_OK = new TButton(this, Handle(), {200, 128, 75, 25}, "OK");
-  B_Cancel = new TButton(this, Handle(), {288, 128, 75, 25}, "キャンセル");
+  B_OK = new TButton(this, Handle(), {232, 128, 75, 25}, "OK");
+  B_Cancel = new TButton(this, Handle(), {320, 128, 75, 25}, "キャンセル");
   // As in any dialog: Enter presses OK from a control that has no use for it (the tree has the
   // focus from the start), Esc presses キャンセル.
   B_OK->Default = true;
@@ -88,12 +92,14 @@ void TSettingForm::BuildPages() {
   Tab_AutoDefrag = AddPage();
   p = Tab_AutoDefrag->Handle();
   Chk_AutoMemory = new TCheckBox(this, p, {8, 24, 84, 17}, "物理メモリが");
-  E_AutoMemory = new TEditUpDown(this, p, SpinAt(93, 23));
-  new TStaticLabel(this, p, {145, 28, 88, 13}, "M以下の時実行");
+  // The two spin edits that take five digits are wider, and the texts after them start
+  // further right by as much.
+  E_AutoMemory = new TEditUpDown(this, p, SpinAt(93, 23, 65));
+  new TStaticLabel(this, p, {161, 28, 88, 13}, "M以下の時実行");
   // 21 wide rather than 25, so that its empty right part does not cover the spin edit's edge.
   Chk_AutoTime = new TCheckBox(this, p, {8, 48, 21, 17}, "");
-  E_AutoTime = new TEditUpDown(this, p, SpinAt(29, 47));
-  new TStaticLabel(this, p, {86, 52, 147, 13}, "分おきに実行");
+  E_AutoTime = new TEditUpDown(this, p, SpinAt(29, 47, 65));
+  new TStaticLabel(this, p, {102, 52, 147, 13}, "分おきに実行");
   Chk_AutoCPU = new TCheckBox(this, p, {8, 74, 92, 17}, "CPU使用率が");
   E_AutoCPU = new TEditUpDown(this, p, SpinAt(101, 71));
   new TStaticLabel(this, p, {155, 76, 78, 13}, "% 以上の時、");
@@ -110,12 +116,13 @@ void TSettingForm::BuildPages() {
 
   Tab_Hotkey = AddPage();
   p = Tab_Hotkey->Handle();
+  // The fields reach to the group box's edge, for a key with all three modifiers.
   new TStaticLabel(this, p, {4, 28, 138, 13}, "設定値でのメモリの最適化");
-  HK_Defrag = new THotKey(this, p, {143, 25, 87, 18});
+  HK_Defrag = new THotKey(this, p, {143, 25, 121, 18});
   new TStaticLabel(this, p, {4, 50, 138, 13}, "ウインドウ表示/非表示");
-  HK_Window = new THotKey(this, p, {143, 47, 87, 18});
+  HK_Window = new THotKey(this, p, {143, 47, 121, 18});
   new TStaticLabel(this, p, {4, 73, 138, 13}, "タスクトレイの表示切替");
-  HK_Switch = new THotKey(this, p, {143, 70, 87, 18});
+  HK_Switch = new THotKey(this, p, {143, 70, 121, 18});
 
   FrameControls(Tab_Hotkey, "ホットキーの設定");
 
@@ -130,9 +137,10 @@ void TSettingForm::BuildPages() {
   Tab_ETC = AddPage();
   p = Tab_ETC->Handle();
   Chk_Result = new TCheckBox(this, p, {16, 16, 212, 17}, "メモリ最適後に結果を表示する");
-  new TStaticLabel(this, p, {7, 44, 160, 13}, "タスクトレイ表示文字の位置 X=");
+  // From 5 rather than 7 and 6, so that the whole text ends before its spin edit.
+  new TStaticLabel(this, p, {5, 44, 162, 13}, "タスクトレイ表示文字の位置 X=");
   E_PosX = new TEditUpDown(this, p, SpinAt(168, 40));
-  new TStaticLabel(this, p, {6, 71, 161, 13}, "タスクトレイ表示文字の位置 Y=");
+  new TStaticLabel(this, p, {5, 71, 162, 13}, "タスクトレイ表示文字の位置 Y=");
   E_PosY = new TEditUpDown(this, p, SpinAt(168, 67));
 
   FrameControls(Tab_ETC, "その他");

@@ -450,6 +450,9 @@ void Win32Backend::SetTextLimit(WindowHandle edit, int characters) {
 }
 
 void Win32Backend::SetTextArea(WindowHandle edit, int left, int top, int right, int bottom) {
+  // The area is exactly what is asked for: without this the edit keeps its font's margins
+  // inside it, a few pixels that a narrow spin edit needs for its digits.
+  SendMessageW(AsHwnd(edit), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
   RECT r{left, top, right, bottom};
   SendMessageW(AsHwnd(edit), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }

@@ -125,3 +125,26 @@ def about_at(check, dpi, shots):
 def about_at_each_dpi(check, shots):
     for dpi in (144, 120, 96):
         about_at(check, dpi, shots)
+
+
+# The settings dialog's own Windows tests that measure its texts against its controls in the
+# dialog's font: at 96 DPI they run with the other window tests; here at the two higher ones.
+SETTINGS_LAYOUT_TESTS = ("SettingFormWin32Test.SpinEditsShowTheirLongestValuesWhole:"
+                         "SettingFormWin32Test.EveryLabelHoldsItsText:"
+                         "SettingFormWin32Test.HotkeyFieldsHoldAKeyWithItsModifiers:"
+                         "SettingFormWin32Test.AmountLabelHoldsSixDigitsBesideItsBar")
+
+
+def settings_texts_fit_at_each_dpi(check):
+    for dpi in (120, 144):
+        harness.set_log_pixels(dpi)
+        try:
+            env = dict(harness.wine_env(), VELMORA_NO_MODAL_BOXES="1")
+            run = subprocess.run([harness.WINE, "explorer", "/desktop=velmora-layout,1024x768", harness.TESTS_EXE,
+                                  "--gtest_filter=" + SETTINGS_LAYOUT_TESTS],
+                                 env=env, capture_output=True, text=True, errors="replace", timeout=300)
+            out = run.stdout
+            check("[  PASSED  ] 4 tests." in out and "FAILED" not in out,
+                  "the settings dialog's texts at %d DPI:\n%s" % (dpi, out[-3000:]))
+        finally:
+            harness.set_log_pixels(96)

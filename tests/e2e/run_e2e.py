@@ -203,6 +203,12 @@ def about_window_is_scaled_and_uncut_at_144_120_and_96_dpi():
     dpi_windows_e2e.about_at_each_dpi(check, SHOTS)
 
 
+@test
+def settings_dialog_texts_are_whole_at_120_and_144_dpi():
+    import dpi_windows_e2e
+    dpi_windows_e2e.settings_texts_fit_at_each_dpi(check)
+
+
 # --- the interactive tray -----------------------------------------------------------------------
 DESKTOP_BLUE, METER_BLUE = (37, 111, 149), (0, 128, 255)
 # Part of where the menu opens at the tray icon: above the start-up balloon, which is white too.
@@ -361,7 +367,7 @@ def about_window_shows_its_texts_lights_its_links_and_hands_mail_to_the_shell():
 # The middle of the desktop, where the settings dialog and the About window open.
 CENTRE_BOX = (harness.DESKTOP_SIZE[0] // 2 - 100, harness.DESKTOP_SIZE[1] // 2 - 50, 200, 100)
 # Where the centred dialogs put their buttons, and where the tray menu shows two of its items.
-SETTINGS_OK, SETTINGS_CANCEL, ABOUT_OK = (561, 453), (650, 453), (566, 442)
+SETTINGS_OK, SETTINGS_CANCEL, ABOUT_OK = (577, 453), (666, 453), (566, 442)
 MENU_SETTINGS, MENU_ABOUT = (915, 713), (915, 730)
 
 

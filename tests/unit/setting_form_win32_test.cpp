@@ -193,10 +193,110 @@ TEST_F(SettingFormWin32Test, AmountLabelHoldsSixDigitsBesideItsBar) {
   });
 }
 
+// Each spin edit shows the longest value it can hold, in its own font at the screen's
+// resolution, on one line left of its arrows. The edit is multi-line (so that its text area can
+// stop at the arrows) and wraps a text wider than that area out of sight.
+TEST_F(SettingFormWin32Test, SpinEditsShowTheirLongestValuesWhole) {
+  std::ofstream(ini) << "[Defrag]\nAutoMemory=32767\nAutoTime=10000\nAutoCPU=100\n"
+                        "[TrayIcon]\nPosX=-16\nPosY=-16\n";
+  Open([](TSettingForm& dialog) {
+    const struct {
+      const char* name;
+      TEditUpDown* edit;
+      const wchar_t* text;
+    } cases[] = {{"E_AutoMemory", dialog.E_AutoMemory, L"32767"}, {"E_AutoTime", dialog.E_AutoTime, L"10000"},
+                 {"E_AutoCPU", dialog.E_AutoCPU, L"100"},         {"E_PosX", dialog.E_PosX, L"-16"},
+                 {"E_PosY", dialog.E_PosY, L"-16"}};
+    for (const auto& c : cases) {
+      HWND edit = reinterpret_cast<HWND>(c.edit->Handle());
+      wchar_t shown[16] = {};
+      GetWindowTextW(edit, shown, 16);
+      EXPECT_EQ(std::wstring(shown), c.text) << c.name;
+      HDC dc = GetDC(edit);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, c.text, static_cast<int>(wcslen(c.text)), &size);
+      SelectObject(dc, old);
+      ReleaseDC(edit, dc);
+      RECT area{}, arrows{};
+      SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+      GetWindowRect(reinterpret_cast<HWND>(c.edit->UpDown()->Handle()), &arrows);
+      MapWindowPoints(nullptr, edit, reinterpret_cast<POINT*>(&arrows), 2);
+      EXPECT_GE(area.right - area.left, size.cx) << c.name << ": text " << size.cx << " px wide";
+      EXPECT_LE(area.right, arrows.left) << c.name;
+      EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 1) << c.name;
+    }
+    return false;
+  });
+}
+
+// Every text beside the controls is whole on one line, in the dialog's font at the screen's
+// resolution: inside its own label and inside the group box the label lies in.
+TEST_F(SettingFormWin32Test, EveryLabelHoldsItsText) {
+  Open([](TSettingForm& dialog) {
+    int labels = 0;
+    for (int i = 0; i < dialog.ComponentCount(); ++i) {
+      auto* label = dynamic_cast<TStaticLabel*>(dialog.Components(i));
+      if (!label || label->Caption().empty()) continue;
+      ++labels;
+      HWND window = reinterpret_cast<HWND>(label->Handle());
+      wchar_t text[64] = {};
+      const int length = GetWindowTextW(window, text, 64);
+      HDC dc = GetDC(window);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text, length, &size);
+      SelectObject(dc, old);
+      ReleaseDC(window, dc);
+      RECT own{}, page{};
+      GetWindowRect(window, &own);
+      GetWindowRect(GetParent(window), &page);  // the page, as wide as its group box
+      EXPECT_LE(size.cx, own.right - own.left) << label->Caption();
+      EXPECT_LE(own.left + size.cx, page.right - 2) << label->Caption();
+    }
+    EXPECT_GE(labels, 11);
+ // the labels of all six pages were looked at
+    return false;
+  });
+}
+
+// The system's name of the key with the given virtual-key code, as a hotkey field shows it.
+std::wstring KeyName(UINT key) {
+  wchar_t name[32] = {};
+  GetKeyNameTextW(static_cast<LONG>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC) << 16), name, 32);
+  return name;
+}
+
+// A hotkey field shows a key with two modifiers as this system names them, and with all three
+// as Windows names them, whole: Wine calls Ctrl "Control".
+TEST_F(SettingFormWin32Test, HotkeyFieldsHoldAKeyWithItsModifiers) {
+  const std::wstring texts[] = {KeyName(VK_CONTROL) + L" + " + KeyName(VK_MENU) + L" + D",
+                                L"Ctrl + Shift + Alt + W"};
+  Open([&](TSettingForm& dialog) {
+    for (THotKey* field : {dialog.HK_Defrag, dialog.HK_Window, dialog.HK_Switch}) {
+      HWND window = reinterpret_cast<HWND>(field->Handle());
+      HDC dc = GetDC(window);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+      RECT client{};
+      GetClientRect(window, &client);
+      for (const std::wstring& text : texts) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        // The field draws its text a little in from its left edge.
+        EXPECT_LE(size.cx + 4, client.right) << std::string(text.begin(), text.end());
+      }
+      SelectObject(dc, old);
+      ReleaseDC(window, dc);
+    }
+    return false;
+  });
+}
+
 TEST_F(SettingFormWin32Test, ShowsEachPageForAScreenshot) {
   const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
   if (!dir) GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
-  std::ofstream(ini) << "[HotKey]\nHK_Defrag=Ctrl+Alt+D\n[Defrag]\nValue=131072\nAutoTime=20\n";
+  std::ofstream(ini) << "[HotKey]\nHK_Defrag=Ctrl+Alt+D\nHK_Window=Ctrl+Shift+Alt+W\n[Defrag]\nValue=131072\nAutoMemory=32767\n"
+                        "AutoTime=10000\nAutoCPU=100\n[TrayIcon]\nPosX=-16\n";
   int page = 0;
   bool waiting = false;
   Clock::time_point deadline;
