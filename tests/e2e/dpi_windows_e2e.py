@@ -130,7 +130,7 @@ def about_at_each_dpi(check, shots):
 # The settings dialog's own Windows tests that measure its texts against its controls in the
 # dialog's font: at 96 DPI they run with the other window tests; here at the two higher ones.
 SETTINGS_LAYOUT_TESTS = ("SettingFormWin32Test.SpinEditsShowTheirLongestValuesWhole:"
-                         "SettingFormWin32Test.EveryLabelHoldsItsText:"
+                         "SettingFormWin32Test.EveryLabelAndCheckBoxHoldsItsText:"
                          "SettingFormWin32Test.HotkeyFieldsHoldAKeyWithItsModifiers:"
                          "SettingFormWin32Test.AmountLabelHoldsSixDigitsBesideItsBar")
 

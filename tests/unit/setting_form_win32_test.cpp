@@ -31,6 +31,22 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// How wide text is in the font the window draws with.
+int TextWidthIn(HWND window, const std::wstring& text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return size.cx;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t text[64] = {};
+  return std::wstring(text, GetWindowTextW(window, text, 64));
+}
+
 class SettingFormWin32Test : public Win32MainFormTest {
  protected:
   SettingFormWin32Test() {
@@ -176,18 +192,12 @@ TEST_F(SettingFormWin32Test, AmountLabelHoldsSixDigitsBesideItsBar) {
   Open([](TSettingForm& dialog) {
     HWND label = reinterpret_cast<HWND>(dialog.L_DefragValue->Handle());
     EXPECT_EQ(dialog.L_DefragValue->Caption(), "131072MB");
-    const std::wstring text = L"131072MB";
-    HDC dc = GetDC(label);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(label, dc);
+    const int width = TextWidthIn(label, L"131072MB");
     RECT box{}, bar{}, inLabel{};
     GetWindowRect(label, &inLabel);
     GetWindowRect(reinterpret_cast<HWND>(dialog.Track_DefragValue->Handle()), &bar);
     GetWindowRect(GetParent(label), &box);  // the page, as wide as its group box
-    EXPECT_LE(inLabel.left + size.cx, box.right - 2) << "text " << size.cx << " px wide";
+    EXPECT_LE(inLabel.left + width, box.right - 2) << "text " << width << " px wide";
     EXPECT_GE(inLabel.left, bar.right);
     return false;
   });
@@ -209,20 +219,13 @@ TEST_F(SettingFormWin32Test, SpinEditsShowTheirLongestValuesWhole) {
                  {"E_PosY", dialog.E_PosY, L"-16"}};
     for (const auto& c : cases) {
       HWND edit = reinterpret_cast<HWND>(c.edit->Handle());
-      wchar_t shown[16] = {};
-      GetWindowTextW(edit, shown, 16);
-      EXPECT_EQ(std::wstring(shown), c.text) << c.name;
-      HDC dc = GetDC(edit);
-      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)));
-      SIZE size{};
-      GetTextExtentPoint32W(dc, c.text, static_cast<int>(wcslen(c.text)), &size);
-      SelectObject(dc, old);
-      ReleaseDC(edit, dc);
+      EXPECT_EQ(WindowText(edit), c.text) << c.name;
+      const int width = TextWidthIn(edit, c.text);
       RECT area{}, arrows{};
       SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
       GetWindowRect(reinterpret_cast<HWND>(c.edit->UpDown()->Handle()), &arrows);
       MapWindowPoints(nullptr, edit, reinterpret_cast<POINT*>(&arrows), 2);
-      EXPECT_GE(area.right - area.left, size.cx) << c.name << ": text " << size.cx << " px wide";
+      EXPECT_GE(area.right - area.left, width) << c.name << ": text " << width << " px wide";
       EXPECT_LE(area.right, arrows.left) << c.name;
       EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 1) << c.name;
     }
@@ -230,32 +233,27 @@ TEST_F(SettingFormWin32Test, SpinEditsShowTheirLongestValuesWhole) {
   });
 }
 
-// Every text beside the controls is whole on one line, in the dialog's font at the screen's
-// resolution: inside its own label and inside the group box the label lies in.
-TEST_F(SettingFormWin32Test, EveryLabelHoldsItsText) {
+// Every text beside the controls and of the check boxes is whole on one line, in the dialog's
+// font at the screen's resolution: inside its own window and inside the group box it lies in. A
+// check box's text comes after its box.
+TEST_F(SettingFormWin32Test, EveryLabelAndCheckBoxHoldsItsText) {
   Open([](TSettingForm& dialog) {
-    int labels = 0;
+    int texts = 0;
     for (int i = 0; i < dialog.ComponentCount(); ++i) {
-      auto* label = dynamic_cast<TStaticLabel*>(dialog.Components(i));
-      if (!label || label->Caption().empty()) continue;
-      ++labels;
-      HWND window = reinterpret_cast<HWND>(label->Handle());
-      wchar_t text[64] = {};
-      const int length = GetWindowTextW(window, text, 64);
-      HDC dc = GetDC(window);
-      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-      SIZE size{};
-      GetTextExtentPoint32W(dc, text, length, &size);
-      SelectObject(dc, old);
-      ReleaseDC(window, dc);
+      auto* control = dynamic_cast<TWinControl*>(dialog.Components(i));
+      const bool label = dynamic_cast<TStaticLabel*>(control) != nullptr;
+      if (!label && !dynamic_cast<TCheckBox*>(control)) continue;
+      if (control->Caption().empty()) continue;
+      ++texts;
+      HWND window = reinterpret_cast<HWND>(control->Handle());
+      const int width = TextWidthIn(window, WindowText(window)) + (label ? 0 : GetSystemMetrics(SM_CXMENUCHECK) + 3);
       RECT own{}, page{};
       GetWindowRect(window, &own);
       GetWindowRect(GetParent(window), &page);  // the page, as wide as its group box
-      EXPECT_LE(size.cx, own.right - own.left) << label->Caption();
-      EXPECT_LE(own.left + size.cx, page.right - 2) << label->Caption();
+      EXPECT_LE(width, own.right - own.left) << control->Caption();
+      EXPECT_LE(own.left + width, page.right - 2) << control->Caption();
     }
-    EXPECT_GE(labels, 11);
- // the labels of all six pages were looked at
+    EXPECT_GE(texts, 15);  // the labels and check boxes of all six pages were looked at
     return false;
   });
 }
@@ -275,18 +273,11 @@ TEST_F(SettingFormWin32Test, HotkeyFieldsHoldAKeyWithItsModifiers) {
   Open([&](TSettingForm& dialog) {
     for (THotKey* field : {dialog.HK_Defrag, dialog.HK_Window, dialog.HK_Switch}) {
       HWND window = reinterpret_cast<HWND>(field->Handle());
-      HDC dc = GetDC(window);
-      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
       RECT client{};
       GetClientRect(window, &client);
-      for (const std::wstring& text : texts) {
-        SIZE size{};
-        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        // The field draws its text a little in from its left edge.
-        EXPECT_LE(size.cx + 4, client.right) << std::string(text.begin(), text.end());
-      }
-      SelectObject(dc, old);
-      ReleaseDC(window, dc);
+      // The field draws its text a little in from its left edge.
+      for (const std::wstring& text : texts)
+        EXPECT_LE(TextWidthIn(window, text) + 4, client.right) << std::string(text.begin(), text.end());
     }
     return false;
   });
