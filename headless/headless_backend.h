@@ -207,8 +207,8 @@ class HeadlessBackend : public Backend {
   ScreenPoint CursorPos() override { return cursor_; }
   ScreenPoint ScreenSize() override { return screen_; }
   uint32_t DoubleClickTime() override { return doubleClickTime_; }
-  // Headless text has no font: per byte half the font's height (points × DPI / 72, rounded
-  // down, or the height given), lines of that height plus one.
+  // Headless text has no font: per byte half the font's height (PixelHeight), lines of that
+  // height plus one.
   ScreenPoint MeasureText(const std::string& text, const FontSpec& font) override;
   void PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) override;
   void EraseWithWallpaper(WindowHandle window, uintptr_t dc) override;
@@ -354,6 +354,9 @@ class HeadlessBackend : public Backend {
     std::function<void()> onTick;
   };
   bool ServePending(const std::function<void()>& serveSynchronize);
+  // A font's height in pixels: the one given, else its points at the screen's resolution,
+  // rounded as the system rounds them.
+  int PixelHeight(const FontSpec& font) const;
 
   uint32_t now_ = 0;
   uint64_t elapsed_ = 0;  // unwrapped time, for ordering timers

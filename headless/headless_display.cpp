@@ -10,8 +10,12 @@ void HeadlessBackend::ChangeDisplay(int dpi, int smallIconSize) {
   if (displayChanged_) displayChanged_();
 }
 
+int HeadlessBackend::PixelHeight(const FontSpec& font) const {
+  return font.height > 0 ? font.height : PointsToPixels(font.size, dpi_);
+}
+
 int HeadlessBackend::TextWidth(const std::string& text, const FontSpec& font) {
-  const int height = font.height > 0 ? font.height : PointsToPixels(font.size, dpi_);
+  const int height = PixelHeight(font);
   int characters = 0;
   for (unsigned char byte : text) characters += (byte & 0xC0) != 0x80;  // UTF-8 lead bytes
   return characters * ((height + 1) / 2);

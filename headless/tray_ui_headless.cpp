@@ -74,7 +74,7 @@ ScreenPoint HeadlessBackend::MeasureText(const std::string& text, const FontSpec
     longest = std::max(longest, ++current);
   }
   // Characters half as wide as the font is high, lines one pixel apart.
-  const int height = font.height > 0 ? font.height : font.size * dpi_ / 72;
+  const int height = PixelHeight(font);
   return {longest * (height / 2), lines * (height + 1)};
 }
 

@@ -1,6 +1,7 @@
 // The display as the Win32 backend sees it: the shell's small-icon size at the taskbar's DPI,
 // text widths, and the messages that announce a change of resolution or metrics.
 #include "win32/win32_backend.h"
+#include "win32/text_extent.h"
 #include "win32/utf.h"
 
 namespace {
@@ -57,12 +58,10 @@ int Win32Backend::TextWidth(const std::string& text, const FontSpec& font) {
   if (!hfont) return 0;
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, hfont);
-  std::wstring wide = Widen(text);
-  SIZE extent{};
-  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
+  const int width = TextExtentWidth(dc, Widen(text));
   SelectObject(dc, old);
   DeleteDC(dc);
-  return extent.cx;
+  return width;
 }
 
 void Win32Backend::SetDisplayChangeHandler(std::function<void()> handler) {

@@ -3,6 +3,7 @@
 // goes (on its own or with its parent), and counts its window and font as it makes and frees them.
 #include "win32/handles.h"
 #include "win32/pointer_tracking_win32.h"
+#include "win32/text_extent.h"
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
 
@@ -100,9 +101,7 @@ GdiFont CreateLabelFont(const FontSpec& font, int height, const std::wstring& fa
 
 int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
   Selection chosen(dc, font);
-  SIZE size{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-  return size.cx;
+  return TextExtentWidth(dc, text);
 }
 
 // Sized in points at the screen's resolution, like the form windows' fonts. A text wider than

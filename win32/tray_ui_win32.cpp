@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "win32/handles.h"
+#include "win32/text_extent.h"
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
 
@@ -99,12 +100,6 @@ std::vector<std::wstring> Lines(const std::string& text) {
   return lines;
 }
 
-int LineWidth(HDC dc, const std::wstring& line) {
-  SIZE size{};
-  GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
-  return size.cx;
-}
-
 int LineHeight(HDC dc) {
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
@@ -119,7 +114,7 @@ ScreenPoint Win32Backend::MeasureText(const std::string& text, const FontSpec& f
   HGDIOBJ old = SelectObject(screen.Get(), hfont);
   const std::vector<std::wstring> lines = Lines(text);
   int width = 0;
-  for (const std::wstring& line : lines) width = std::max(width, LineWidth(screen.Get(), line));
+  for (const std::wstring& line : lines) width = std::max(width, TextExtentWidth(screen.Get(), line));
   const int height = LineHeight(screen.Get()) * static_cast<int>(lines.size());
   SelectObject(screen.Get(), old);
   return {width, height};
@@ -139,7 +134,7 @@ void Win32Backend::PaintWindow(WindowHandle window, const std::vector<WindowText
     const int lineHeight = LineHeight(dc);
     int y = t.top;
     for (const std::wstring& line : Lines(t.text)) {
-      const int x = t.rightAligned ? t.right - LineWidth(dc, line) : t.left;
+      const int x = t.rightAligned ? t.right - TextExtentWidth(dc, line) : t.left;
       TextOutW(dc, x, y, line.c_str(), static_cast<int>(line.size()));
       y += lineHeight;
     }
