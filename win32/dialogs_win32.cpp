@@ -317,6 +317,15 @@ LRESULT CALLBACK Win32Backend::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, 
     // One line of text in a multi-line edit: Tab, Enter and Esc belong to the dialog.
     return CallWindowProcW(original, hwnd, msg, wParam, lParam) & ~DLGC_WANTALLKEYS;
   }
+  if (it->second.kind == ControlKind::Edit && (msg == WM_PAINT || msg == WM_SETFOCUS || msg == WM_KILLFOCUS)) {
+    // Under Wine an edit that takes or loses the focus paints over its child windows (a spin
+    // edit's arrows) for all its WS_CLIPCHILDREN, and they stayed blank until the pointer
+    // passed over them: they paint themselves again once the edit is done.
+    LRESULT result = CallWindowProcW(original, hwnd, msg, wParam, lParam);
+    for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      RedrawWindow(child, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return result;
+  }
   if (msg == WM_SIZE) {
     // The control lays itself out after the system's own handling of the new size.
     LRESULT result = CallWindowProcW(original, hwnd, msg, wParam, lParam);

@@ -258,6 +258,45 @@ TEST_F(SettingFormWin32Test, EveryLabelAndCheckBoxHoldsItsText) {
   });
 }
 
+// The pixels a window shows now, row by row.
+std::vector<COLORREF> Pixels(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(window);
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return pixels;
+}
+
+// A spin edit keeps its arrows on screen when it takes the focus (a click or Tab) and when it
+// gives it up.
+TEST_F(SettingFormWin32Test, SpinEditKeepsItsArrowsDrawnAsTheFocusComesAndGoes) {
+  std::vector<std::vector<COLORREF>> seen;
+  Run({[](TSettingForm& dialog) {  // the page with the spin edits
+         dialog.TreeView->SetFocus();
+         SendMessageW(reinterpret_cast<HWND>(dialog.TreeView->Handle()), WM_KEYDOWN, VK_DOWN, 0);
+       },
+       [&](TSettingForm& dialog) {
+         seen.push_back(Pixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
+         dialog.E_AutoMemory->SetFocus();
+       },
+       [&](TSettingForm& dialog) {
+         seen.push_back(Pixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
+         dialog.TreeView->SetFocus();
+       },
+       [&](TSettingForm& dialog) {
+         seen.push_back(Pixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
+       }});
+  ASSERT_EQ(seen.size(), 3u);
+  const std::vector<COLORREF>& drawn = seen[0];
+  // Arrows drawn: more than one colour in their box.
+  ASSERT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()), static_cast<long>(drawn.size()));
+  EXPECT_EQ(seen[1], drawn) << "with the focus";
+  EXPECT_EQ(seen[2], drawn) << "after the focus went";
+}
+
 // The system's name of the key with the given virtual-key code, as a hotkey field shows it.
 std::wstring KeyName(UINT key) {
   wchar_t name[32] = {};
