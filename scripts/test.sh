@@ -44,6 +44,7 @@ step() {  # step NAME COMMAND...
   # A ctest total counts the failed tests too.
   if grep -qE '^[0-9]+% tests passed' "$log.txt"; then p=$((p - ${f:-0})); fi
   ((ok == 0 && ${f:-0} == 0)) && f=1  # a runner that crashed without its summary
+  ((${f:-0} > 0)) && ok=0  # failed tests fail the step whatever the runner answered
   tests_passed=$((tests_passed + ${p:-0}))
   tests_failed=$((tests_failed + ${f:-0}))
   if ((ok)); then results+=("ok    $name"); else results+=("FAIL  $name"); failed_steps=$((failed_steps + 1)); fi
@@ -71,9 +72,19 @@ step "unit tests (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x6
   --gtest_filter="-TrayHandlesWin32Test.*:$windowed"
 step "tray handle budget (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
   --gtest_filter=TrayHandlesWin32Test.*
-step "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" timeout 1200 \
-  "$WINELOADER" explorer /desktop=velmora-windows,1024x768 build/windows-x64/velmora-tests.exe \
-  --gtest_filter="$windowed"
+# Wine's explorer answers 0 whatever the program in its desktop answered, so the tests' own
+# report says how they went; none written means they never finished.
+in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
+  local seconds=$1 exe=$2 report="$logdir/desktop-report.xml"
+  shift 2
+  rm -f "$report"
+  timeout "$seconds" "$WINELOADER" explorer /desktop=velmora-windows,1024x768 "$exe" \
+    --gtest_output="xml:$(winepath -w "$report" 2>/dev/null)" "$@" || return
+  grep -qE '<testsuites [^>]*failures="0"[^>]*errors="0"' "$report" 2>/dev/null ||
+    { echo "the tests in the Wine desktop did not all pass"; return 1; }
+}
+step "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" \
+  in_wine_desktop 1200 build/windows-x64/velmora-tests.exe --gtest_filter="$windowed"
 unset VELMORA_NO_MODAL_BOXES
 step "end-to-end (Wine)" timeout 1200 python3 tests/e2e/run_e2e.py
 
