@@ -6,6 +6,7 @@ presets=("$@")
 ((${#presets[@]})) || presets=(native native-asan windows-x64 windows-x86)
 jobs=$(nproc)
 for preset in "${presets[@]}"; do
+  t0=$SECONDS
   echo "== build $preset"
   cmake --preset "$preset" >/dev/null
   case "$preset" in
@@ -13,4 +14,5 @@ for preset in "${presets[@]}"; do
     native-asan) cmake --build --preset "$preset" -j"$jobs" --target velmora-tests ;;
     *) cmake --build --preset "$preset" -j"$jobs" ;;
   esac
+  echo "== build $preset took $((SECONDS - t0)) s"
 done

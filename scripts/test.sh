@@ -4,8 +4,19 @@
 # end-to-end tests that drive Velmora.exe under Wine on a virtual display.
 set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh || exit 1
-bash scripts/build.sh || exit 1
+started=$SECONDS
+timings=()
+# Wall time of one part of the run, listed again at the end.
+timed() {  # timed NAME COMMAND...
+  local name=$1 t0=$SECONDS rc
+  shift
+  "$@"
+  rc=$?
+  timings+=("$(printf '%5d s  %s' $((SECONDS - t0)) "$name")")
+  return $rc
+}
+timed "install packages" bash scripts/install-deps.sh || exit 1
+timed "build" bash scripts/build.sh || exit 1
 
 results=()
 failed_steps=0
@@ -25,10 +36,11 @@ trap 'exit 130' INT TERM
 # test runner counts as one test).
 step() {  # step NAME COMMAND...
   local name=$1; shift
-  local log="$logdir/${#results[@]}.log" ok=1 p f
+  local log="$logdir/${#results[@]}.log" ok=1 p f t0=$SECONDS
   echo "== $name"
   "$@" 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
+  timings+=("$(printf '%5d s  %s' $((SECONDS - t0)) "$name")")
   ((rc == 0)) || ok=0
   tr -d '\r' <"$log" >"$log.txt"  # Windows programs end their lines with CR LF
   if ((rc == 124)); then  # ended by its time-out: name the test that was running
@@ -57,10 +69,12 @@ step "Windows executables" timeout 120 bash scripts/check-binaries.sh
 source scripts/wine-env.sh
 export WINEPREFIX=$PWD/build/wineprefix-test
 start_xvfb || exit 1
+t0=$SECONDS
 if ! boot=$(timeout 300 bash -c 'source scripts/wine-env.sh; ensure_wine_prefix_checked' 2>&1); then
   echo "wineboot failed: $boot"
   exit 1
 fi
+timings+=("$(printf '%5d s  %s' $((SECONDS - t0)) "Wine prefix")")
 # A message box in a unit test would wait for a user for ever: the backend fails the run instead.
 export VELMORA_NO_MODAL_BOXES=1
 # Without --gtest_brief the log names each test as it starts, so a time-out can name the one that
@@ -88,6 +102,9 @@ step "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" \
 unset VELMORA_NO_MODAL_BOXES
 step "end-to-end (Wine)" timeout 1200 python3 tests/e2e/run_e2e.py
 
+echo
+printf '%s\n' "${timings[@]}"
+printf '%5d s  the whole run\n' $((SECONDS - started))
 echo
 printf '%s\n' "${results[@]}"
 echo "$tests_passed passed, $tests_failed failed"
