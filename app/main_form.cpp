@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/dialog_commands.h"
 #include "app/megabytes.h"
 #include "app/settings_file.h"
 #include "app/tray_geometry.h"
+#include "controls/show_about_form.h"
 #include "framework/conversions.h"
 #include "framework/dpi.h"
 #include "framework/ini_file.h"
@@ -13,6 +13,7 @@
 #include "optimiser/max_mem.h"
 #include "probe/main_form_values.h"
 #include "probe/system_probe.h"
+#include "settings/show_setting_form.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -80,7 +81,7 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   Timer1->SetEnabled(false);
   Timer1->SetOnTimer([this](TObject* s) { Timer1Timer(s); });
 
-  SettingsDialog = ShowSettingsDialog;
+  SettingsDialog = [this] { ShowSettingsDialog(*this); };
   AboutDialog = ShowAboutDialog;
 
   OnCreate = [this](TObject* s) { FormCreate(s); };

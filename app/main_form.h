@@ -16,6 +16,7 @@
 #include "framework/timer.h"
 #include "framework/tray_icon.h"
 #include "app/figure_texts.h"
+#include "settings/settings_host.h"
 
 #include "probe/sources/sources.h"
 
@@ -43,7 +44,7 @@ struct TIconInfo {
   BitmapHandle hbmColor = 0;
 };
 
-class TMainForm : public TForm {
+class TMainForm : public TForm, public TSettingsHost {
  public:
   explicit TMainForm(TComponent* owner, TMainFormSystem system = {});
   ~TMainForm() override;
@@ -104,7 +105,12 @@ class TMainForm : public TForm {
   // The figures of the latest refresh.
   Figures CurrentFigures() const;
 
-  // Read-only views of the private state, for tests and the settings dialog.
+  // What the settings dialog reads and what its OK hands over.
+  int32_t TotalMemoryMB() const override;
+  std::string SettingsPath() const override;
+  void ApplySettings(const TChosenSettings& settings) override;
+
+  // Read-only views of the private state, for tests.
   int32_t TrayInfo() const { return FTrayInfo; }
   int32_t AutoMemory() const { return FAutoMemory; }
   bool Transparent() const { return FTransparent; }
@@ -126,9 +132,6 @@ class TMainForm : public TForm {
   bool WndProc(TMessage& message) override;
 
  private:
-  // The settings dialog's OK hands every setting to the running form.
-  friend class TSettingForm;
-
   void BuildTrayMenu();
   bool CreateTrayBitmaps();
   void UpdateDefragMenu();

@@ -59,7 +59,7 @@ void TMainForm::DrawBannerFrame(const std::string& text, int left) {
 }
 
 std::shared_ptr<const TThreadEnd> TMainForm::StartBanner(const std::string& text) {
-  return TrayThread::Play(text, [this](TObject* s) { BannerDone(s); });
+  return TrayThread::Play(*this, text, [this](TObject* s) { BannerDone(s); });
 }
 
 void TMainForm::BannerDone(TObject*) {

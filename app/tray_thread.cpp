@@ -4,10 +4,13 @@
 #include "framework/platform.h"
 #include "framework/text.h"
 
-TrayThread::TrayThread(const std::string& text) : FText(text) { SetFreeOnTerminate(true); }
+TrayThread::TrayThread(TMainForm& form, const std::string& text) : FForm(form), FText(text) {
+  SetFreeOnTerminate(true);
+}
 
-std::shared_ptr<const TThreadEnd> TrayThread::Play(const std::string& text, TNotifyEvent onTerminate) {
-  auto banner = std::make_unique<TrayThread>(text);
+std::shared_ptr<const TThreadEnd> TrayThread::Play(TMainForm& form, const std::string& text,
+                                                   TNotifyEvent onTerminate) {
+  auto banner = std::make_unique<TrayThread>(form, text);
   banner->OnTerminate = std::move(onTerminate);
   std::shared_ptr<const TThreadEnd> end = banner->EndSignal();
   banner->Start();
@@ -31,5 +34,5 @@ void TrayThread::Execute() {
 }
 
 void TrayThread::DrawFrame() {
-  if (MainForm) MainForm->DrawBannerFrame(FText, FLeft);
+  FForm.DrawBannerFrame(FText, FLeft);
 }

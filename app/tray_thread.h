@@ -7,15 +7,19 @@
 
 #include "framework/thread.h"
 
+class TMainForm;
+
 class TrayThread final : public TThread {
  public:
-  // A banner not yet started (Start sets it going; it then frees itself).
-  explicit TrayThread(const std::string& text);
+  // A banner for the form's tray picture, not yet started (Start sets it going; it then frees
+  // itself). The form outlives the banner: its OnTerminate runs on the form as well.
+  TrayThread(TMainForm& form, const std::string& text);
 
   // Starts a banner with its completion handler set; returns its end signal, valid after the
   // banner has freed itself (for a wait that serves the banner's drawing). Raises when the
   // system cannot start the thread.
-  static std::shared_ptr<const TThreadEnd> Play(const std::string& text, TNotifyEvent onTerminate);
+  static std::shared_ptr<const TThreadEnd> Play(TMainForm& form, const std::string& text,
+                                                TNotifyEvent onTerminate);
 
   // Frames a banner of this text plays.
   static int FrameCount(const std::string& text);
@@ -26,6 +30,7 @@ class TrayThread final : public TThread {
  private:
   void DrawFrame();
 
+  TMainForm& FForm;
   std::string FText;
   int32_t FLeft = 16;
 };

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/main_form.h"
 #include "framework/conversions.h"
 
 namespace {
@@ -24,8 +23,8 @@ constexpr int kPageSize = 2;
 TBounds SpinAt(int left, int top, int width = 49) { return {left, top, width, 21}; }
 }  // namespace
 
-TSettingForm::TSettingForm(TComponent* owner, TMainForm* main)
-    : TDialogForm(owner, "設定", 405, 158), main_(main) {
+TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
+    : TDialogForm(owner, "設定", 405, 158), host_(host) {
   // Creation order is the tab order: the pages, the tree, OK, キャンセル.
   BuildPages();
   TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});

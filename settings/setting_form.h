@@ -7,8 +7,7 @@
 #include "controls/edit_up_down.h"
 #include "controls/select_color_button.h"
 #include "framework/dialog_form.h"
-
-class TMainForm;
+#include "settings/settings_host.h"
 
 // Node texts of the tree under its root "設定", in the order of the pages.
 inline constexpr const char* kPageNodeTexts[6] = {"メモリの最適化", "自動実行", "更新間隔",
@@ -19,8 +18,8 @@ inline constexpr const char* kDesignItemTexts[4] = {"タスクトレイの文字
 
 class TSettingForm : public TDialogForm {
  public:
-  // main: the running main form that OK applies the settings to.
-  TSettingForm(TComponent* owner, TMainForm* main);
+  // host: the running program, which OK hands the settings to.
+  TSettingForm(TComponent* owner, TSettingsHost& host);
 
   TTreeView* TreeView;
   TButton* B_OK;
@@ -62,12 +61,13 @@ class TSettingForm : public TDialogForm {
   void FrameControls(TPanel* page, const char* groupCaption);
   void ShowPage(TPanel* page);
   void LoadSettings();
-  void ApplyToMainForm();
-  void WriteSettings();
+  // The settings as the controls hold them now.
+  TChosenSettings Chosen() const;
+  void WriteSettings(const TChosenSettings& settings);
   // The slot the combo's current text names, or nullptr.
   TColor* SlotOfCombo();
 
-  TMainForm* main_;
+  TSettingsHost& host_;
   TreeItem treeRoot_ = 0;
   TreeItem firstPageNode_ = 0;
   TPanel* activePage_ = nullptr;

@@ -4,10 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/main_form.h"
-#include "app/settings_file.h"
 #include "framework/ini_file.h"
-#include "probe/system_probe.h"
 #include "settings/setting_form.h"
 
 namespace {
@@ -16,7 +13,7 @@ int16_t ClampToInt16(int64_t value) { return static_cast<int16_t>(std::clamp<int
 }  // namespace
 
 void TSettingForm::FormCreate(TObject*) {
-  const int32_t totalMB = main_->SystemProbe->Tag();
+  const int32_t totalMB = host_.TotalMemoryMB();
   Track_DefragValue->SetMax(totalMB);
   // Beyond 32767 MB the spin edit's 16 bits would wrap to a maximum below its minimum.
   E_AutoMemory->SetMax(ClampToInt16(totalMB));
@@ -26,8 +23,8 @@ void TSettingForm::FormCreate(TObject*) {
 }
 
 void TSettingForm::LoadSettings() {
-  TIniFile ini(SettingsFilePath());
-  const int32_t totalMB = main_->SystemProbe->Tag();
+  TIniFile ini(host_.SettingsPath());
+  const int32_t totalMB = host_.TotalMemoryMB();
   Track_DefragValue->SetPosition(ini.ReadInteger("Defrag", "Value", totalMB / 4));
   L_DefragValue->SetCaption(std::to_string(Track_DefragValue->Position()) + "MB");
   Track_RefreshInterval->SetPosition(ini.ReadInteger("TrayIcon", "RefreshInterval", 2000));
@@ -91,8 +88,9 @@ void TSettingForm::CBClick(TObject*) {
 }
 
 void TSettingForm::B_OKClick(TObject*) {
-  ApplyToMainForm();
-  WriteSettings();  // a refused write raises, and the dialog stays open
+  const TChosenSettings chosen = Chosen();
+  host_.ApplySettings(chosen);
+  WriteSettings(chosen);  // a refused write raises, and the dialog stays open
   ModalResult = mrOk;
 }
 

@@ -2,13 +2,12 @@
 
 #include <memory>
 
-#include "app/main_form.h"
 #include "framework/application.h"
 #include "settings/setting_form.h"
 
-void ShowSettingsDialog() {
+void ShowSettingsDialog(TSettingsHost& host) {
   // Made afresh for each use, so every opening reads the file anew.
-  auto form = std::make_unique<TSettingForm>(Application, MainForm);
+  auto form = std::make_unique<TSettingForm>(Application, host);
   form->AfterConstruction();
   form->ShowModal();
 }

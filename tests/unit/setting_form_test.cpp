@@ -8,7 +8,6 @@
 #include "framework/dpi.h"
 #include "probe/system_probe.h"
 #include "settings/setting_form.h"
-#include "settings/show_setting_form.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -21,7 +20,7 @@ class SettingFormTest : public MainFormTest {
       for (int i = 0; i < app->ComponentCount(); ++i)
         if (auto* f = dynamic_cast<TSettingForm*>(app->Components(i)); f && f->Handle() == dialog) driver(*f);
     });
-    ShowSettingsDialog();
+    form->SettingsDialog();
   }
   std::string Line(const std::string& key) const {
     std::string text = Settings();

@@ -22,7 +22,6 @@
 #include "probe/sources/fake_sources.h"
 #include "probe/system_probe.h"
 #include "settings/setting_form.h"
-#include "settings/show_setting_form.h"
 #include "tests/unit/win32_main_form_fixture.h"
 #include "win32/win32_backend.h"
 
@@ -71,7 +70,7 @@ class SettingFormWin32Test : public Win32MainFormTest {
       if (dialog && dialog->Visible() && !step(*dialog) && dialog->ModalResult == mrNone)
         dialog->ModalResult = mrCancel;
     });
-    ShowSettingsDialog();
+    form->SettingsDialog();
   }
 
   enum class Closed { ByTheSteps, Left };

@@ -86,7 +86,7 @@ class TrayBannerTest : public MainFormTest {
 
   // A banner as the form starts one, counting its ends.
   void StartBanner(const std::string& text) {
-    TrayThread::Play(text, [this](TObject* sender) {
+    TrayThread::Play(*form, text, [this](TObject* sender) {
       ++bannersDone;
       form->BannerDone(sender);
     });

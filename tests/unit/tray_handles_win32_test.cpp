@@ -70,7 +70,7 @@ TEST(TrayHandlesWin32Test, RedrawsAndBannersGiveBackEveryObject) {
     if (i % 500 == 0) app.ProcessMessages();
   }
   for (const char* text : {"SYS", "", "MEM"}) {
-    const auto end = TrayThread::Play(text, [&](TObject* s) { form->BannerDone(s); });
+    const auto end = TrayThread::Play(*form, text, [&](TObject* s) { form->BannerDone(s); });
     // A banner of three characters takes about 1.4 s; a stuck one must not hang the run.
     const DWORD start = GetTickCount();
     while (!end->Ended() && GetTickCount() - start < 20000) {

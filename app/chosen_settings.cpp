@@ -1,0 +1,43 @@
+// The settings dialog's OK: the running form takes every setting at once.
+#include "app/main_form.h"
+#include "app/settings_file.h"
+#include "probe/system_probe.h"
+
+int32_t TMainForm::TotalMemoryMB() const { return SystemProbe->Tag(); }
+
+std::string TMainForm::SettingsPath() const { return SettingsFilePath(); }
+
+void TMainForm::ApplySettings(const TChosenSettings& s) {
+  // A run waiting for the CPU to calm down, and a lock-out after an automatic run, both end.
+  FDefragPending = false;
+  if (FLockTimer) {
+    FLockTimer->SetEnabled(false);
+    delete FLockTimer;
+    FLockTimer = nullptr;
+  }
+  M_SetValue->Caption = "設定値(" + s.defragLabel + ")";
+  M_SetValue->SetTag(s.defragMB);
+  SystemProbe->SetRefreshInterval(s.refreshIntervalMs);
+  // The three hotkeys are registered anew; the results are not looked at.
+  for (int index : {1, 2, 3}) HookHotKey->RemoveHotKey(index);
+  HookHotKey->SetHotKey(1, s.defragHotKey);
+  HookHotKey->SetHotKey(2, s.windowHotKey);
+  HookHotKey->SetHotKey(3, s.switchHotKey);
+  FAutoMemory = s.autoMemory;
+  AutoTimer->SetEnabled(false);
+  if (s.autoTimeMinutes >= 1) {
+    AutoTimer->SetInterval(static_cast<uint32_t>(s.autoTimeMinutes) * 60000u);
+    AutoTimer->SetEnabled(true);
+  }
+  FAutoCPUFlag = s.autoCPUFlag;
+  FAutoCPU = s.autoCPU;
+  FPosX = s.posX;
+  FPosY = s.posY;
+  FTrayBitmap->Canvas().Font.Color = s.trayFontColor;
+  FTrayBitmap->Canvas().Brush.SetColor(s.trayBackColor);
+  SetColor(s.windowBackColor);  // repaints the window
+  L_Meter->Font.Color = s.windowFontColor;
+  L_MeterValue->Font.Color = s.windowFontColor;
+  FTransparent = s.transparent;
+  FResultFlag = s.resultFlag;
+}
