@@ -1,11 +1,11 @@
-"""The About window under Wine as a user sees it, shown by the Windows unit tests' preview test
+"""The About window under Wine as a user sees it, shown by the About preview program
 (the tray menu that opens it in the program is tested apart): its Japanese caption and texts,
 blue links that turn yellow and underlined under the pointer, and a click on the mail link that
 hands "mailto:" and the address to the shell (recorded by the preview, not carried out) and
 closes the window.
 
 Runs inside a virtual desktop at the top left of the display, as every window test here does:
-outside one, Wine stalls on windows shown and hidden without a window manager. The test prints
+outside one, Wine stalls on windows shown and hidden without a window manager. The preview prints
 where the window's client area is once it shows."""
 import os
 import re
@@ -14,7 +14,6 @@ import time
 
 import harness
 
-TESTS_EXE = os.path.join(harness.ROOT, "build", "windows-x64", "velmora-tests.exe")
 CAPTION = "バージョン情報"
 BLUE, YELLOW = (0, 0, 255), (255, 255, 0)
 # Client positions of the links at 96 DPI (left, top, width, height).
@@ -38,8 +37,7 @@ def run(check, shots):
     with open(log_path, "w") as log:
         process = subprocess.Popen(
             [harness.WINE, "explorer", "/desktop=velmora-about,%dx%d" % harness.DESKTOP_SIZE,
-             TESTS_EXE, "--gtest_also_run_disabled_tests",
-             "--gtest_filter=AboutFormWin32Test.DISABLED_ShowsUntilClosed"],
+             harness.ABOUT_PREVIEW_EXE],
             env=harness.wine_env(), stdout=log, stderr=subprocess.DEVNULL)
     try:
         origin = harness.wait_for(lambda: client_origin(log_path), 60)

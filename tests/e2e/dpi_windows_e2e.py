@@ -82,8 +82,7 @@ def about_at(check, dpi, shots):
     os.makedirs(shots, exist_ok=True)
     harness.set_log_pixels(dpi)
     process = subprocess.Popen(
-        [harness.WINE, harness.TESTS_EXE, "--gtest_also_run_disabled_tests",
-         "--gtest_filter=AboutFormWin32Test.DISABLED_ShowsUntilClosed"],
+        [harness.WINE, harness.ABOUT_PREVIEW_EXE],
         env=harness.wine_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         windows = harness.wait_for(lambda: harness.windows_named("^%s$" % ABOUT_CAPTION, visible=True), 60)

@@ -136,6 +136,8 @@ def colour_counts(png, box):
 
 # --- screen resolution and the pixels of one colour (the tray picture at high DPI) ---
 TESTS_EXE = os.path.join(ROOT, "build", "windows-x64", "velmora-tests.exe")
+# Shows the About window until it is closed (tools/screenshots/about_preview.cpp).
+ABOUT_PREVIEW_EXE = os.path.join(ROOT, "build", "windows-x64", "about-preview.exe")
 
 
 def set_log_pixels(dpi):

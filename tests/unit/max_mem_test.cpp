@@ -12,9 +12,30 @@
 
 #include "optimiser/defrag_progress.h"
 #include "optimiser/fake_memory_blocks.h"
-#include "system/memory_status.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
+#include <sys/sysinfo.h>
+#endif
 
 namespace {
+
+// The machine's physical memory in bytes, asked of the system another way than the optimiser
+// asks, or 0 when that way fails.
+uint64_t PhysicalMemoryAskedApart() {
+#ifdef _WIN32
+  PERFORMANCE_INFORMATION info{};
+  if (!GetPerformanceInfo(&info, sizeof info)) return 0;
+  return static_cast<uint64_t>(info.PhysicalTotal) * info.PageSize;
+#else
+  struct sysinfo info{};
+  if (sysinfo(&info) != 0) return 0;
+  return static_cast<uint64_t>(info.totalram) * info.mem_unit;
+#endif
+}
 
 // A component on a fake source whose handlers record the run as one line: "B" before,
 // "P<n>" progress, "A" after, with the fake's "C<n>" commit, "X<n>" refusal and "R<n>" release
@@ -329,10 +350,14 @@ TEST(MaxMemTest, TotalMemoryIsTakenOnceAndFreeMemoryAtEveryRead) {
   EXPECT_EQ(maxMem.FreeMemory(), 123456789ll);
 }
 
+// The platform's own figures, in bytes and in full 64 bits: a wrong unit (the kilobytes of
+// /proc/meminfo), a field taken for another or a count cut to 32 bits shows against the system's
+// figure asked another way.
 TEST(MaxMemTest, MemoryFiguresOfThePlatform) {
   TMaxMem maxMem(nullptr);
-  const SystemMemoryStatus status = QuerySystemMemoryStatus();
-  EXPECT_EQ(maxMem.TotalMemory(), static_cast<int64_t>(status.totalPhys));
+  const uint64_t physical = PhysicalMemoryAskedApart();
+  ASSERT_GT(physical, 0u);
+  EXPECT_NEAR(static_cast<double>(maxMem.TotalMemory()), static_cast<double>(physical), 1 << 20);
   EXPECT_GT(maxMem.FreeMemory(), 0);
   EXPECT_LE(maxMem.FreeMemory(), maxMem.TotalMemory());
 }

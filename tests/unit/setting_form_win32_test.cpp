@@ -1,15 +1,12 @@
 // The settings dialog on the real Win32 API with a running main form: it opens and closes
 // 200 times leaving the backend's GDI and USER objects where they were, and how long it takes
-// from the command to the dialog on screen. With VELMORA_SCREENSHOT_DIR set it also shows each
-// of the six pages in turn for a screenshot taken from outside: it writes page-N.ready when
-// page N shows and waits for page-N.done.
+// from the command to the dialog on screen.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,7 +24,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // How wide text is in the font the window draws with.
@@ -319,34 +315,6 @@ TEST_F(SettingFormWin32Test, HotkeyFieldsHoldAKeyWithItsModifiers) {
     }
     return false;
   });
-}
-
-TEST_F(SettingFormWin32Test, ShowsEachPageForAScreenshot) {
-  const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
-  if (!dir) GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
-  std::ofstream(ini) << "[HotKey]\nHK_Defrag=Ctrl+Alt+D\nHK_Window=Ctrl+Shift+Alt+W\n[Defrag]\nValue=131072\nAutoMemory=32767\n"
-                        "AutoTime=10000\nAutoCPU=100\n[TrayIcon]\nPosX=-16\n";
-  int page = 0;
-  bool waiting = false;
-  Clock::time_point deadline;
-  Open([&](TSettingForm& dialog) {
-    const fs::path done = fs::path(dir) / ("page-" + std::to_string(page) + ".done");
-    if (waiting) {
-      if (!fs::exists(done) && Clock::now() < deadline) return true;
-      waiting = false;
-      ++page;
-    }
-    if (page == 6) return false;
-    // The user's way to a page: the arrow keys in the tree.
-    dialog.TreeView->SetFocus();
-    if (page > 0) SendMessageW(reinterpret_cast<HWND>(dialog.TreeView->Handle()), WM_KEYDOWN, VK_DOWN, 0);
-    UpdateWindow(reinterpret_cast<HWND>(dialog.Handle()));
-    std::ofstream(fs::path(dir) / ("page-" + std::to_string(page) + ".ready")) << page;
-    waiting = true;
-    deadline = Clock::now() + std::chrono::seconds(20);
-    return true;
-  });
-  EXPECT_EQ(page, 6);
 }
 
 }  // namespace
