@@ -293,21 +293,46 @@ bool TMainForm::WndProc(TMessage& message) {
 }
 
 void TMainForm::FormDestroy(TObject*) {
-  Application->OnDisplayChange = nullptr;
+  // Storing the figure may show a box about a failed write, and a box runs a loop of its own
+  // in which timers, hotkeys, tray clicks and banners go on: everything that would call back
+  // into this form stops first, the settings are stored while all is still alive, then it goes.
+  StopEverythingThatCallsBack();
+  StoreTrayInfo();
   delete TrayIcon;  // its icon leaves the notification area
   TrayIcon = nullptr;
   FTrayBitmap.reset();
   FMaskBitmap.reset();
+}
+
+void TMainForm::StopEverythingThatCallsBack() {
+  Application->OnDisplayChange = nullptr;
+  SystemProbe->SetAutoRefresh(false);
+  AutoTimer->SetEnabled(false);
+  Timer1->SetEnabled(false);
   delete FLockTimer;
   FLockTimer = nullptr;
-  StoreTrayInfo();
+  for (int32_t index = 1; index <= 3; ++index)
+    while (HookHotKey->RemoveHotKey(index)) {  // the system keeps every registration of an index
+    }
+  HookHotKey->OnHotKey = nullptr;
+  TrayIcon->OnMouseDown = nullptr;
+  TrayIcon->OnMouseMove = nullptr;
+  TrayIcon->OnClick = nullptr;
+  TrayIcon->OnDblClick = nullptr;
+  MaxMem->Cancel();  // a run in progress ends at its next block
+  // Banners stop at their next frame, before the picture they draw on goes.
+  *bannerStop_ = true;
+  for (const auto& end : banners_) TThread::WaitForEnd(end);
+  banners_.clear();
 }
 
 void TMainForm::StoreTrayInfo() {
   // A start-up that failed before reading the figure would otherwise overwrite the stored
   // choice with a figure the user never chose.
-  if (trayInfoStored_ || !trayInfoRead_) return;
-  trayInfoStored_ = true;
+  // Stored once per figure: the end of the session and the exit after it write once, but a
+  // figure changed in between (a box's loop still serves hotkeys) is not lost.
+  if (!trayInfoRead_ || storedTrayInfo_ == FTrayInfo) return;
+  storedTrayInfo_ = FTrayInfo;
   TIniFile ini(SettingsFilePath());
   ini.WriteInteger("TrayIcon", "TrayInfo", FTrayInfo);
 }

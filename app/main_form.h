@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "framework/form.h"
 #include "framework/graphics.h"
@@ -138,6 +140,8 @@ class TMainForm : public TForm, public TSettingsHost {
   void ApplyStartupSettings(class TIniFile& ini);
   void RunCommandLine();
   void StoreTrayInfo();
+  // Timers, hotkeys, tray events, a run in progress and banners: nothing calls the form after.
+  void StopEverythingThatCallsBack();
   void DrawTrayNumber(int32_t number);
   void RunAutoDefrag();
   // Starts a banner; returns its end signal, which outlives the self-freeing thread, so that a
@@ -173,8 +177,12 @@ class TMainForm : public TForm, public TSettingsHost {
   int32_t FPosY = 0;
   bool FDefragging = false;
 
+  // Running banners: their ends, and the flag that stops them all when the form goes.
+  std::vector<std::shared_ptr<const TThreadEnd>> banners_;
+  std::shared_ptr<std::atomic<bool>> bannerStop_ = std::make_shared<std::atomic<bool>>(false);
+
   bool trayInfoRead_ = false;
-  bool trayInfoStored_ = false;
+  std::optional<int32_t> storedTrayInfo_;  // the figure the last store wrote, or tried to
 };
 
 extern TMainForm* MainForm;

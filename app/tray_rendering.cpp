@@ -59,10 +59,22 @@ void TMainForm::DrawBannerFrame(const std::string& text, int left) {
 }
 
 std::shared_ptr<const TThreadEnd> TMainForm::StartBanner(const std::string& text) {
-  return TrayThread::Play(*this, text, [this](TObject* s) { BannerDone(s); });
+  try {
+    std::shared_ptr<const TThreadEnd> end =
+        TrayThread::Play(*this, text, [this](TObject* s) { BannerDone(s); }, bannerStop_);
+    std::erase_if(banners_, [](const auto& e) { return e->Ended(); });
+    banners_.push_back(end);
+    return end;
+  } catch (...) {
+    // Only the banner's end turns the periodic refresh on again: without one the figure would
+    // stand still for good.
+    BannerDone(this);
+    throw;
+  }
 }
 
 void TMainForm::BannerDone(TObject*) {
+  if (*bannerStop_) return;  // stopped on the way out: nothing is to run again
   TrayIcon->SetTag(kNoPicture);
   SystemProbe->SetAutoRefresh(true);
   SystemProbe->Refresh();

@@ -9,9 +9,11 @@ TrayThread::TrayThread(TMainForm& form, const std::string& text) : FForm(form), 
 }
 
 std::shared_ptr<const TThreadEnd> TrayThread::Play(TMainForm& form, const std::string& text,
-                                                   TNotifyEvent onTerminate) {
+                                                   TNotifyEvent onTerminate,
+                                                   std::shared_ptr<const std::atomic<bool>> stop) {
   auto banner = std::make_unique<TrayThread>(form, text);
   banner->OnTerminate = std::move(onTerminate);
+  banner->stop_ = std::move(stop);
   std::shared_ptr<const TThreadEnd> end = banner->EndSignal();
   banner->Start();
   banner.release();  // running: it frees itself when done
@@ -26,7 +28,7 @@ int TrayThread::FrameCount(const std::string& text) {
 void TrayThread::Execute() {
   const int frames = FrameCount(FText);
   for (int frame = 0; frame < frames; ++frame) {
-    if (Terminated()) return;
+    if (Terminated() || (stop_ && *stop_)) return;
     FLeft = 16 - frame;
     Synchronize([this] { DrawFrame(); });
     SleepThread(30);

@@ -77,7 +77,7 @@ TAboutForm::TAboutForm(TComponent* owner) : TDialogForm(owner, "バージョン�
 }
 
 // Closing a modal window ends its loop with a cancel; the caller then frees the window.
-void TAboutForm::Button1Click(TObject*) { AboutForm->ModalResult = mrCancel; }
+void TAboutForm::Button1Click(TObject*) { ModalResult = mrCancel; }
 // The label has opened its target already.
-void TAboutForm::LightLabel1Click(TObject*) { AboutForm->ModalResult = mrCancel; }
-void TAboutForm::LightLabel2Click(TObject*) { AboutForm->ModalResult = mrCancel; }
+void TAboutForm::LightLabel1Click(TObject*) { ModalResult = mrCancel; }
+void TAboutForm::LightLabel2Click(TObject*) { ModalResult = mrCancel; }

@@ -6,6 +6,12 @@
 #include "framework/application.h"
 
 void ShowAboutDialog() {
+  // One About window: asked for again (the tray menu stays live while it is up), the open one
+  // comes to the front.
+  if (AboutForm) {
+    AboutForm->SetForeground();
+    return;
+  }
   auto form = std::make_unique<TAboutForm>(Application);
   AboutForm = form.get();
   struct Forget {

@@ -57,6 +57,17 @@ std::string TApplication::ErrorText(const std::string& message) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
+  if (showingError_) {
+    // A handler that keeps failing would otherwise open a box inside the last one at every
+    // tick, until the stack runs out.
+    ++heldErrors_;
+    return;
+  }
+  showingError_ = true;
+  struct Shown {
+    bool& showing;
+    ~Shown() { showing = false; }
+  } shown{showingError_};
   WindowHandle owner = mainForm_ ? mainForm_->Handle() : 0;
   backend_->ShowMessageBox(owner, ErrorText(error.what()), title_, MB_OK_FLAG | MB_ICONERROR_FLAG);
 }
@@ -158,6 +169,8 @@ void TApplication::ServeSynchronizeUntil(const std::function<bool()>& done) {
 
 void TApplication::RegisterThread(TThread* thread) {
   std::lock_guard lock(mutex_);
+  // A thread started once the shutdown has waited for the others would outlive the application.
+  if (shuttingDown_) throw EThreadError("Thread creation error: the program is ending");
   threads_.insert(thread);
 }
 

@@ -49,7 +49,11 @@ class TApplication : public TComponent {
   void Guarded(const std::function<void()>& fn);
   // The standard error display: the message (with "." added where it belongs) in a box
   // captioned with the title, with the error icon.
+  // One box at a time: an error raised while a box is up (its loop runs timers and other
+  // handlers) is held and counted, not shown in a box inside the first.
   void ShowException(const std::exception& error);
+  // Errors held since the program started because a box was already up.
+  int HeldErrors() const { return heldErrors_; }
   // Shows the error; never raises (an error while showing it ends the program, see
   // ReportEscapedException).
   void HandleException(std::exception_ptr error) noexcept;
@@ -67,8 +71,8 @@ class TApplication : public TComponent {
   // Live threads are registered so that the program can end them before its forms go.
   void RegisterThread(TThread* thread);
   void UnregisterThread(TThread* thread);
-  // Asks every live thread to stop, refuses further synchronised calls and waits until
-  // every thread has ended. Called before the forms are destroyed.
+  // Asks every live thread to stop, refuses further synchronised calls and threads, and waits
+  // until every thread has ended. Called before the forms are destroyed.
   void ShutdownThreads();
   bool ShuttingDown() const;
   // Threads registered now.
@@ -90,6 +94,8 @@ class TApplication : public TComponent {
   std::vector<std::string> args_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  bool showingError_ = false;
+  int heldErrors_ = 0;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -168,6 +168,12 @@ class Backend {
   virtual TrayHandle AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) = 0;
   virtual void ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) = 0;
   virtual void DeleteTrayIcon(TrayHandle tray) = 0;
+  // Whether the shell took the entry's latest add or change: a busy shell (at logon, say) can
+  // refuse either, and then shows no icon or an old one.
+  virtual bool TrayIconShown(TrayHandle tray) = 0;
+  // Adds the entry again (or, if the shell has it already, puts the picture and tip in it);
+  // true when the shell took it.
+  virtual bool ShowTrayIconAgain(TrayHandle tray) = 0;
   // An information balloon at the icon.
   virtual void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
                                uint32_t timeoutMs) = 0;

@@ -38,3 +38,9 @@ class EOutOfResources : public Exception {
  public:
   using Exception::Exception;
 };
+
+// A thread that cannot be started.
+class EThreadError : public Exception {
+ public:
+  using Exception::Exception;
+};

@@ -16,9 +16,9 @@ std::thread TThread::Launch(std::function<void()> body) { return std::thread(std
 void TThread::Start() {
   if (started_) return;
   // Nothing of this object is touched once the thread runs: a self-freeing one may be gone.
+  Application->RegisterThread(this);  // raises once the program is ending: nothing is started
   started_ = true;
   const bool freeSelf = freeOnTerminate_;
-  Application->RegisterThread(this);
   std::thread thread;
   try {
     thread = Launch([this] { Body(); });

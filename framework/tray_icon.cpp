@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "framework/application.h"
+#include "framework/exceptions.h"
+#include "framework/timer.h"
 #include "framework/text.h"
 
 namespace {
@@ -11,6 +13,9 @@ namespace {
 constexpr size_t kTipBytes = 127;
 constexpr size_t kBalloonTitleBytes = 63;
 constexpr size_t kBalloonTextBytes = 255;
+// Waits before adding a refused icon again: doubling from a second up to a minute.
+constexpr uint32_t kFirstRetryMs = 1000;
+constexpr uint32_t kLongestRetryMs = 60000;
 
 // Seconds as milliseconds, held within 0 and the largest 32-bit count instead of wrapping.
 uint32_t BalloonTimeoutMs(int seconds) {
@@ -24,8 +29,41 @@ TCoolTrayIcon::TCoolTrayIcon(TComponent* owner) : TComponent(owner) {}
 TCoolTrayIcon::~TCoolTrayIcon() { SetIconVisible(false); }
 
 void TCoolTrayIcon::RefreshIcon() {
-  if (tray_)
-    Application->Platform().ModifyTrayIcon(tray_, icon_.Handle(), TruncateAnsiBytes(hint_, kTipBytes));
+  if (!tray_) return;
+  Application->Platform().ModifyTrayIcon(tray_, icon_.Handle(), TruncateAnsiBytes(hint_, kTipBytes));
+  CheckShown();
+}
+
+void TCoolTrayIcon::CheckShown() {
+  if (tray_ && !Application->Platform().TrayIconShown(tray_)) ScheduleRetry();
+}
+
+void TCoolTrayIcon::ScheduleRetry() {
+  if (retry_ && retry_->Enabled()) return;  // a retry waits already
+  retryDelayMs_ = retryDelayMs_ ? std::min(retryDelayMs_ * 2, kLongestRetryMs) : kFirstRetryMs;
+  try {
+    if (!retry_) {
+      retry_ = new TTimer(this);
+      retry_->SetEnabled(false);
+      retry_->SetOnTimer([this](TObject*) { RetryShow(); });
+    }
+    retry_->SetInterval(retryDelayMs_);
+    retry_->SetEnabled(true);
+  } catch (const EOutOfResources&) {
+    // No timer to wait with: the next change of the picture tries again.
+    if (retry_) retry_->SetEnabled(false);
+  }
+}
+
+void TCoolTrayIcon::RetryShow() {
+  retry_->SetEnabled(false);
+  if (!tray_) return;
+  Backend& platform = Application->Platform();
+  if (platform.TrayIconShown(tray_) || platform.ShowTrayIconAgain(tray_)) {
+    retryDelayMs_ = 0;
+    return;
+  }
+  ScheduleRetry();
 }
 
 void TCoolTrayIcon::SetHint(const std::string& hint) {
@@ -37,9 +75,12 @@ void TCoolTrayIcon::SetIconVisible(bool visible) {
   Backend& platform = Application->Platform();
   if (visible && !tray_) {
     tray_ = platform.AddTrayIcon(this, icon_.Handle(), TruncateAnsiBytes(hint_, kTipBytes));
+    CheckShown();
   } else if (!visible && tray_) {
     platform.DeleteTrayIcon(tray_);
     tray_ = 0;
+    if (retry_) retry_->SetEnabled(false);
+    retryDelayMs_ = 0;
   }
 }
 

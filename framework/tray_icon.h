@@ -45,6 +45,13 @@ class TCoolTrayIcon : public TComponent, private TraySink {
   TIcon icon_;
   std::string hint_;
   TrayHandle tray_ = 0;
+  // A busy shell can refuse the icon (at logon, before "TaskbarCreated" could ever come): it is
+  // then added again after a wait that doubles up to a minute, until the shell takes it.
+  void CheckShown();
+  void ScheduleRetry();
+  void RetryShow();
+  class TTimer* retry_ = nullptr;
+  uint32_t retryDelayMs_ = 0;
   bool leftPressed_ = false;
   bool afterDoubleClick_ = false;
 };

@@ -69,26 +69,6 @@ WindowHandle HeadlessBackend::DialogOf(WindowHandle control) const {
   return window;
 }
 
-void HeadlessBackend::RunModal(WindowHandle dialog, const std::function<bool()>& done) {
-  std::set<WindowHandle> disabledBefore = disabled_;
-  for (auto& [handle, window] : windows_)
-    if (handle != dialog && !controls_.count(handle)) disabled_.insert(handle);
-  modal_.push_back(dialog);
-  if (!modalDrivers_.empty()) {
-    auto driver = std::move(modalDrivers_.front());
-    modalDrivers_.pop_front();
-    driver(dialog);
-  }
-  while (!done() && !quit_ && ServePending(nullptr)) {
-  }
-  if (!done() && !quit_) {
-    ++modalsLeftOpen;
-    Send(dialog, WM_CLOSE_MSG);
-  }
-  modal_.pop_back();
-  disabled_ = disabledBefore;
-}
-
 void HeadlessBackend::SetControlText(WindowHandle control, const std::string& text) {
   if (auto it = windows_.find(control); it != windows_.end()) {
     it->second.caption = text;

@@ -18,15 +18,20 @@ void HeadlessBackend::Advance(uint32_t ms) {
     for (auto it = timers_.begin(); it != timers_.end(); ++it)
       if (next == timers_.end() || it->second.due < next->second.due) next = it;
     if (next == timers_.end() || next->second.due > end) break;
-    now_ += static_cast<uint32_t>(next->second.due - elapsed_);
-    elapsed_ = next->second.due;
-    next->second.due += next->second.interval;
+    // A tick that opened a box may have moved the clock past this timer inside the box's loop.
+    if (next->second.due > elapsed_) {
+      now_ += static_cast<uint32_t>(next->second.due - elapsed_);
+      elapsed_ = next->second.due;
+    }
+    next->second.due = std::max(next->second.due + next->second.interval, elapsed_ + 1);
     std::function<void()> tick = next->second.onTick;  // the tick may destroy the timer
     tick();
-    ServePending(nullptr);
+    ServePending(serveSynchronize_);
   }
-  now_ += static_cast<uint32_t>(end - elapsed_);
-  elapsed_ = end;
+  if (end > elapsed_) {
+    now_ += static_cast<uint32_t>(end - elapsed_);
+    elapsed_ = end;
+  }
 }
 
 void HeadlessBackend::Post(std::function<void()> message) {
@@ -64,11 +69,13 @@ bool HeadlessBackend::ServePending(const std::function<void()>& serveSynchronize
 }
 
 void HeadlessBackend::ProcessMessages(const std::function<void()>& serveSynchronize) {
+  if (serveSynchronize) serveSynchronize_ = serveSynchronize;
   ServePending(serveSynchronize);
   if (serveSynchronize) serveSynchronize();
 }
 
 void HeadlessBackend::RunMessageLoop(const std::function<void()>& serveSynchronize) {
+  if (serveSynchronize) serveSynchronize_ = serveSynchronize;
   // Serves what is pending and returns once the loop is idle or asked to quit: time moves on
   // only when a test advances the clock.
   while (!quit_) {
@@ -86,12 +93,6 @@ TimerHandle HeadlessBackend::CreateTimer(uint32_t intervalMs, std::function<void
 }
 
 void HeadlessBackend::DestroyTimer(TimerHandle timer) { timers_.erase(timer); }
-
-int HeadlessBackend::ShowMessageBox(WindowHandle owner, const std::string& text,
-                                const std::string& caption, unsigned flags) {
-  messageBoxes.push_back({owner, text, caption, flags});
-  return 1;
-}
 
 WindowHandle HeadlessBackend::CreateFormWindow(WindowSink* sink, const WindowParams& params) {
   WindowHandle handle = nextHandle_++;
@@ -228,12 +229,19 @@ const HeadlessBackend::IconRecord* HeadlessBackend::Icon(IconHandle icon) const 
   return it == icons_.end() ? nullptr : &it->second;
 }
 
+bool HeadlessBackend::ShellRefuses() {
+  if (trayRefusals_ <= 0) return false;
+  --trayRefusals_;
+  return true;
+}
+
 TrayHandle HeadlessBackend::AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) {
   TrayHandle handle = nextHandle_++;
   TrayRecord& tray = trays_[handle];
   tray.sink = sink;
-  tray.adds = 1;
-  ModifyTrayIcon(handle, icon, tip);
+  const IconRecord* record = Icon(icon);
+  tray.pending = {record ? *record : IconRecord{}, record != nullptr, tip};
+  ShowTrayIconAgain(handle);
   tray.modifies = 0;
   return handle;
 }
@@ -243,10 +251,33 @@ void HeadlessBackend::ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std
   if (it == trays_.end()) return;
   TrayRecord& t = it->second;
   const IconRecord* record = Icon(icon);
-  t.hasIcon = record != nullptr;
-  t.icon = record ? *record : IconRecord{};
-  t.tip = tip;
+  t.pending = {record ? *record : IconRecord{}, record != nullptr, tip};
   ++t.modifies;
+  // The shell changes only an entry it holds.
+  if (!t.shown || ShellRefuses()) {
+    t.shown = false;
+    return;
+  }
+  t.icon = t.pending.icon;
+  t.hasIcon = t.pending.hasIcon;
+  t.tip = tip;
+}
+
+bool HeadlessBackend::TrayIconShown(TrayHandle tray) {
+  auto it = trays_.find(tray);
+  return it != trays_.end() && it->second.shown;
+}
+
+bool HeadlessBackend::ShowTrayIconAgain(TrayHandle tray) {
+  auto it = trays_.find(tray);
+  if (it == trays_.end()) return false;
+  TrayRecord& t = it->second;
+  ++t.adds;
+  if (ShellRefuses()) return t.shown = false;
+  t.icon = t.pending.icon;
+  t.hasIcon = t.pending.hasIcon;
+  t.tip = t.pending.tip;
+  return t.shown = true;
 }
 
 void HeadlessBackend::DeleteTrayIcon(TrayHandle tray) { trays_.erase(tray); }
@@ -258,7 +289,8 @@ void HeadlessBackend::ShowTrayBalloon(TrayHandle tray, const std::string& title,
 }
 
 void HeadlessBackend::RestartShell() {
-  for (auto& [handle, tray] : trays_) ++tray.adds;
+  // The new shell has no entries; the program adds each again on "TaskbarCreated".
+  for (auto& [handle, tray] : trays_) ShowTrayIconAgain(handle);
 }
 
 void HeadlessBackend::TrayMouseEvent(TrayMouse event, int x, int y, TrayHandle tray) {

@@ -14,64 +14,26 @@
 
 #include "framework/backend.h"
 #include "framework/messages.h"
+#include "headless/headless_records.h"
 
 class HeadlessBackend : public Backend {
  public:
-  struct MessageBoxRecord {
-    WindowHandle owner;
-    std::string text;
-    std::string caption;
-    unsigned flags;
-  };
-  struct WindowRecord {
-    WindowSink* sink = nullptr;
-    std::string caption;
-    bool visible = false;
-    int left = 0, top = 0, width = 0, height = 0;
-    int32_t color = 0;
-    uint32_t exStyle = 0;
-    bool topmost = false;
-    // Painting: what the latest WM_PAINT drew and how the background was erased.
-    enum class Erase { None, Colour, Wallpaper };
-    bool needsPaint = false;
-    int paints = 0, invalidations = 0, drags = 0;
-    Erase lastErase = Erase::None;
-    std::vector<WindowText> painted;
-
-    bool dialog = false;  // dialog frame; width and height are the client area
-  };
+  // The records a test reads (headless_records.h), under their old names too.
+  using MessageBoxRecord = headless::MessageBoxRecord;
+  using WindowRecord = headless::WindowRecord;
+  using TextRecord = headless::TextRecord;
+  using BitmapRecord = headless::BitmapRecord;
+  using IconRecord = headless::IconRecord;
+  using BalloonRecord = headless::BalloonRecord;
+  using TrayRecord = headless::TrayRecord;
+  using MenuRecord = headless::MenuRecord;
+  using HotKeyRecord = headless::HotKeyRecord;
+  using ShellOpenRecord = headless::ShellOpenRecord;
+  using TextControlRecord = headless::TextControlRecord;
+  using TreeNode = headless::TreeNode;
+  using ControlRecord = headless::ControlRecord;
+  using ColorDialogRecord = headless::ColorDialogRecord;
   // Text drawn on a bitmap: the headless backend has no fonts, so it keeps what was asked.
-  struct TextRecord {
-    int x = 0, y = 0;
-    std::string text;
-    FontSpec font;
-    bool opaque = false;
-    int32_t backColor = 0;
-  };
-  struct BitmapRecord {
-    int width = 0, height = 0;
-    std::vector<int32_t> pixels;  // colour values as the canvas gave them
-    std::vector<TextRecord> texts;  // since the last fill of the whole picture
-  };
-  struct IconRecord {
-    bool applicationIcon = false;
-    // Copied from the colour bitmap when the icon was made; for the application icon, only the
-    // size it was loaded at.
-    BitmapRecord picture;
-    BitmapHandle maskSource = 0;
-  };
-  struct BalloonRecord {
-    std::string title, text;
-    uint32_t timeoutMs;
-  };
-  struct TrayRecord {
-    TraySink* sink = nullptr;
-    IconRecord icon;  // what the entry shows (the shell keeps its own copy)
-    bool hasIcon = false;
-    std::string tip;
-    int adds = 0, modifies = 0;
-    std::vector<BalloonRecord> balloons;
-  };
 
   HeadlessBackend();
 
@@ -91,6 +53,8 @@ class HeadlessBackend : public Backend {
   intptr_t Send(WindowHandle window, uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
   // The shell restarted: every entry is added again, as after "TaskbarCreated".
   void RestartShell();
+  // The shell refuses the next `count` adds and changes of entries (a busy shell at logon).
+  void RefuseTrayCalls(int count) { trayRefusals_ = count; }
   // A mouse event on the notification-area icon (the first entry when none is named).
   void TrayMouseEvent(TrayMouse event, int x = 0, int y = 0, TrayHandle tray = 0);
   // Makes the next bitmap creations fail (after `after` more successful ones).
@@ -102,11 +66,32 @@ class HeadlessBackend : public Backend {
   // Makes timer creation fail, as when the system has no timer left.
   void FailTimers(bool fail) { failTimers_ = fail; }
 
+  // --- modal loops (modal_headless.cpp) ----------------------------------------------------
+  // On the system a message box, a modal dialog and a popup menu each run a loop of their own,
+  // in which timers, hotkeys, tray clicks and posted messages keep arriving and their handlers
+  // run. So here: whatever a driver does while one is up (moves the clock on, presses a hotkey,
+  // clicks the tray, chooses a menu item) is served inside it.
+  // What the user does while the next message box is up; returns the button pressed (IDOK = 1).
+  void OnNextMessageBox(std::function<int(const MessageBoxRecord&)> driver) {
+    boxDrivers_.push_back(std::move(driver));
+  }
+  // Drives every box no OnNextMessageBox scripts (none: the box waits the dwell, then OK).
+  std::function<int(const MessageBoxRecord&)> messageBoxDriver;
+  // Drives every modal dialog no OnNextModal scripts.
+  std::function<void(WindowHandle dialog)> modalDriver;
+  // The time a user takes over a box, dialog or menu that nothing scripts: the clock moves on
+  // by this inside its loop, firing the timers that fall due (default 0: answered at once).
+  void SetModalDwell(uint32_t ms) { modalDwell_ = ms; }
+  // Message boxes up now, and the most that were ever up one inside another.
+  int OpenMessageBoxes() const { return openBoxes_; }
+  int deepestBoxNesting = 0;
+
   // --- what a test reads -------------------------------------------------------------------
   std::vector<MessageBoxRecord> messageBoxes;
   const WindowRecord* Window(WindowHandle window) const;
   const BitmapRecord* Bitmap(BitmapHandle bitmap) const;
   size_t LiveTimers() const { return timers_.size(); }
+  size_t LiveWindows() const { return windows_.size(); }
   size_t LiveBitmaps() const { return bitmaps_.size(); }
   size_t LiveIcons() const { return icons_.size(); }
   const IconRecord* Icon(IconHandle icon) const;
@@ -149,6 +134,8 @@ class HeadlessBackend : public Backend {
   TrayHandle AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) override;
   void ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) override;
   void DeleteTrayIcon(TrayHandle tray) override;
+  bool TrayIconShown(TrayHandle tray) override;
+  bool ShowTrayIconAgain(TrayHandle tray) override;
   void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
                        uint32_t timeoutMs) override;
   void SetForegroundWindow(WindowHandle window) override { foreground_ = window; }
@@ -168,17 +155,6 @@ class HeadlessBackend : public Backend {
   void SetDisplayChangeHandler(std::function<void()> handler) override { displayChanged_ = std::move(handler); }
 
   // --- the interactive tray (popup menus, hotkeys, pointer, painting) ----------------------
-  struct MenuRecord {
-    WindowHandle owner = 0;
-    WindowHandle foreground = 0;  // the foreground window when the menu opened
-    int x = 0, y = 0;
-    std::vector<MenuEntry> items;
-  };
-  struct HotKeyRecord {
-    WindowHandle window;
-    int32_t id;
-    uint32_t modifiers, key;
-  };
   // Every menu shown, in order; menuChoice picks the command of the menu being shown (0 or no
   // chooser: the user dismissed it).
   std::vector<MenuRecord> shownMenus;
@@ -216,19 +192,12 @@ class HeadlessBackend : public Backend {
   void BeginWindowDrag(WindowHandle window) override;
 
   // --- shell: what would have been opened, in order ------------------------------------------
-  struct ShellOpenRecord {
-    std::string target, workingFolder;
-  };
   std::vector<ShellOpenRecord> shellOpens;
   void OpenWithShell(const std::string& target, const std::string& workingFolder) override {
     shellOpens.push_back({target, workingFolder});
   }
 
   // --- text controls: kept with the windows (Send reaches them), their looks here ---------------
-  struct TextControlRecord {
-    WindowHandle parent = 0;
-    TextLook look;
-  };
   // The control's record while it exists, else nullptr.
   const TextControlRecord* TextControl(WindowHandle control) const {
     auto it = textControls_.find(control);
@@ -250,36 +219,6 @@ class HeadlessBackend : public Backend {
  public:
 
   // --- Dialogs and child controls --------------------------------------------------------
-  struct TreeNode {
-    TreeItem parent = 0;
-    std::string text;
-    bool expanded = false;
-  };
-  struct ControlRecord {
-    ControlKind kind = ControlKind::Panel;
-    WindowHandle parent = 0;
-    bool tabStop = false;
-    bool enabled = true;
-    bool rightAligned = false;
-    int thumbLength = 0, pageSize = 0;
-    bool checked = false;
-    int min = 0, max = 0, position = 0;
-    std::vector<std::string> items;
-    int itemIndex = -1;
-    uint16_t shortCut = 0;
-    std::map<TreeItem, TreeNode> nodes;  // in order of creation
-    TreeItem selected = 0;
-    int textLimit = 0;
-    int areaLeft = 0, areaTop = 0, areaRight = 0, areaBottom = 0;
-    bool sunken = false;
-    int32_t swatchColor = 0;
-    int paints = 0;
-    int cursorX = -1000, cursorY = -1000;
-  };
-  struct ColorDialogRecord {
-    WindowHandle owner;
-    uint32_t flags;
-  };
   const ControlRecord* Control(WindowHandle control) const;
   // The controls inside a window, at any depth, in creation order (which is the tab order).
   std::vector<WindowHandle> Descendants(WindowHandle window) const;
@@ -354,6 +293,8 @@ class HeadlessBackend : public Backend {
     std::function<void()> onTick;
   };
   bool ServePending(const std::function<void()>& serveSynchronize);
+  // A loop of a box, dialog or menu that nothing scripts: what is pending, then the dwell.
+  void DwellInModalLoop();
   // A font's height in pixels: the one given, else its points at the screen's resolution,
   // rounded as the system rounds them.
   int PixelHeight(const FontSpec& font) const;
@@ -371,6 +312,14 @@ class HeadlessBackend : public Backend {
   std::deque<std::function<void()>> posted_;
   bool woken_ = false;
   bool quit_ = false;
+  // What serves the synchronise queue, as the application's loop gave it: nested loops serve
+  // worker threads' calls too.
+  std::function<void()> serveSynchronize_;
+  std::deque<std::function<int(const MessageBoxRecord&)>> boxDrivers_;
+  uint32_t modalDwell_ = 0;
+  int openBoxes_ = 0;
+  int trayRefusals_ = 0;
+  bool ShellRefuses();
   int bitmapFailCountdown_ = -1;
   WindowHandle appWindow_;
   std::string exePath_ = "Velmora.exe";

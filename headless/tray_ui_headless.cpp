@@ -27,7 +27,11 @@ void HeadlessBackend::ChooseNextMenu(std::vector<std::string> path) {
 int HeadlessBackend::TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x,
                                     int y) {
   shownMenus.push_back({owner, foreground_, x, y, items});
-  if (!menuChoice) return 0;
+  if (!menuChoice) {
+    // A menu runs its own loop too: a user who looks at it lets the timers fire.
+    if (modalDwell_ && !quit_) Advance(modalDwell_);
+    return 0;
+  }
   auto choose = menuChoice;  // the chooser may replace itself
   return choose(shownMenus.back());
 }

@@ -379,7 +379,7 @@ bool Win32Backend::NotifyTray(DWORD message, UINT_PTR id, const TrayEntry& entry
 TrayHandle Win32Backend::AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) {
   UINT_PTR id = nextTrayId_++;
   TrayEntry entry{sink, reinterpret_cast<HICON>(CopyIcon(icon)), Widen(tip)};
-  NotifyTray(NIM_ADD, id, entry);
+  entry.shown = NotifyTray(NIM_ADD, id, entry);
   trays_[id] = entry;
   return id;
 }
@@ -391,8 +391,23 @@ void Win32Backend::ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::s
   HICON previous = entry.icon;
   entry.icon = reinterpret_cast<HICON>(CopyIcon(icon));
   entry.tip = Widen(tip);
-  NotifyTray(NIM_MODIFY, tray, entry);
+  entry.shown = NotifyTray(NIM_MODIFY, tray, entry);
   DestroyIcon(reinterpret_cast<IconHandle>(previous));
+}
+
+bool Win32Backend::TrayIconShown(TrayHandle tray) {
+  auto it = trays_.find(tray);
+  return it != trays_.end() && it->second.shown;
+}
+
+bool Win32Backend::ShowTrayIconAgain(TrayHandle tray) {
+  auto it = trays_.find(tray);
+  if (it == trays_.end()) return false;
+  TrayEntry& entry = it->second;
+  // An add fails also when the shell holds the entry already (a change it was too busy to
+  // answer in time): the change then puts the picture in.
+  entry.shown = NotifyTray(NIM_ADD, tray, entry) || NotifyTray(NIM_MODIFY, tray, entry);
+  return entry.shown;
 }
 
 void Win32Backend::DeleteTrayIcon(TrayHandle tray) {
@@ -423,7 +438,7 @@ void Win32Backend::ShowTrayBalloon(TrayHandle tray, const std::string& title,
 }
 
 void Win32Backend::ReAddTrayIcons() {
-  for (auto& [id, entry] : trays_) NotifyTray(NIM_ADD, id, entry);
+  for (auto& [id, entry] : trays_) entry.shown = NotifyTray(NIM_ADD, id, entry);
 }
 
 void Win32Backend::OnTrayMessage(UINT_PTR id, UINT mouseMessage) {

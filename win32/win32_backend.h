@@ -57,6 +57,8 @@ class Win32Backend : public Backend {
   TrayHandle AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) override;
   void ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) override;
   void DeleteTrayIcon(TrayHandle tray) override;
+  bool TrayIconShown(TrayHandle tray) override;
+  bool ShowTrayIconAgain(TrayHandle tray) override;
   void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
                        uint32_t timeoutMs) override;
   void SetForegroundWindow(WindowHandle window) override;
@@ -146,6 +148,7 @@ class Win32Backend : public Backend {
     TraySink* sink;
     HICON icon;  // our own copy, for adding the entry again after a shell restart
     std::wstring tip;
+    bool shown = false;  // the shell took the latest add or change
   };
   bool NotifyTray(DWORD message, UINT_PTR id, const TrayEntry& entry);
   void OnTrayMessage(UINT_PTR id, UINT mouseMessage);
