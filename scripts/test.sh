@@ -100,7 +100,8 @@ in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
 step "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" \
   in_wine_desktop 1200 build/windows-x64/velmora-tests.exe --gtest_filter="$windowed"
 unset VELMORA_NO_MODAL_BOXES
-step "end-to-end (Wine)" timeout 1200 python3 tests/e2e/run_e2e.py
+# The random-use test plays some three minutes of its own.
+step "end-to-end (Wine)" timeout 1500 python3 tests/e2e/run_e2e.py
 
 echo
 printf '%s\n' "${timings[@]}"
