@@ -315,14 +315,20 @@ class RandomUse:
         self.close_menu()  # when the run was over before the click
 
     def close_menu(self):
-        """Presses Esc until no menu shows: a menu left open would take the keys of the next
-        action."""
-        for _ in range(4):
+        """Closes a menu left open, as a user would, with Esc and then a click elsewhere: a
+        menu left open would take the keys of the next action. One that stays open through
+        all of that means the program no longer answers."""
+        for attempt in range(6):
             if region_counts(MENU_BOX).get(WHITE, 0) < 5000:
                 return
-            harness.keys("Escape")
-            self.note("  Esc: a menu is open")
-            time.sleep(0.3)
+            if attempt < 3:
+                harness.keys("Escape")
+                self.note("  Esc: a menu is open")
+            else:
+                harness.click(200, 100)
+                self.note("  click elsewhere: a menu is open")
+            time.sleep(1)
+        raise Failure("a menu stays open through Esc and clicks elsewhere: the program hangs")
 
     def act_menu_then_cancel(self):
         if not self.open_menu():
@@ -339,14 +345,14 @@ class RandomUse:
         self.note("menu opened, %s, left with %s" % (" ".join(keys) or "no keys", how))
 
     def open_dialog(self, name, item, box):
-        """Chooses a dialog from the menu; it counts as open once it covers its box, or, over
-        an About window that covers the same box, once it has had time to."""
+        """Chooses a dialog from the menu; it counts as open once it covers its box. Asked for
+        while it is up, the About window comes to the front (a second one would open exactly
+        over it, and the driver then finds it still there after closing one)."""
         if not self.menu(name, item):
             return
-        if self.windows and self.windows[-1] == name:
+        if name in self.windows:
             time.sleep(1)
-            self.windows.append(name)
-            self.note("  over the one before, which looks just as it")
+            self.note("  asked for while it is up")
         elif harness.wait_for(lambda: self.covered(box), 5):
             self.windows.append(name)
         else:
@@ -377,8 +383,8 @@ class RandomUse:
         else:
             how = self.rng.choice(["OK", "キャンセル", "Return", "Escape", "close box"])
             where = {"OK": SETTINGS_OK, "キャンセル": SETTINGS_CANCEL, "close box": SETTINGS_CLOSE}
-        # No Alt+F4: when the window is not where the driver believes, it would close the
-        # program's own window, which ends the program as a user asked.
+        # No Alt+F4: the close box sends the same request, and Alt+F4 pressed when the dialog
+        # was not where the driver believed ended the program (cleanly) in a trial run.
         if how in where:
             harness.click(*where[how])
         else:
@@ -388,9 +394,7 @@ class RandomUse:
             time.sleep(0.2)
             harness.keys(how)
         self.note("closed %s with %s" % (top, how))
-        if top in self.windows:
-            time.sleep(1)  # another About window looks just as this one: none to see
-        elif not harness.wait_for(lambda: not self.covered(
+        if not harness.wait_for(lambda: not self.covered(
                 ABOUT_BOX if top == "バージョン情報" else SETTINGS_BOX), 3):
             # A key the window did not take (a check box takes the space bar): the driver
             # believes what it sees.
@@ -581,7 +585,9 @@ def main():
     parser.add_argument("--seed", type=int, default=DEFAULT_SEED)
     parser.add_argument("--minutes", type=float, default=DEFAULT_MINUTES)
     parser.add_argument("--verbose", action="store_true", help="print the actions also on success")
+    parser.add_argument("--exe", default=harness.EXE, help="the program to run (a copy is run)")
     args = parser.parse_args()
+    harness.EXE = args.exe  # read when the copy is made
     xvfb = None if os.environ.get("DISPLAY") else own_display()
     if not os.environ.get("WINEPREFIX"):
         own_prefix()
