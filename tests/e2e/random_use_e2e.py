@@ -337,7 +337,8 @@ class RandomUse:
         # Down only: up from no selection is 終了, which a lost Esc would leave selected.
         keys = ["Down"] * self.rng.randrange(5)
         how = self.rng.choice(["Escape", "click away"])
-        harness.keys(*keys) if keys else None
+        if keys:
+            harness.keys(*keys)
         if how == "Escape":
             harness.keys("Escape", "Escape")
         else:
@@ -508,7 +509,8 @@ class RandomUse:
             time.sleep(1)
             self.check_alive()
         self.close_everything()
-        harness.keys("ctrl+alt+w") if self.meter_at else None
+        if self.meter_at:
+            harness.keys("ctrl+alt+w")
         time.sleep(3)
 
     def run(self):
