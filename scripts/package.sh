@@ -8,13 +8,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# Wine's own fonts: without them Wine draws the caption buttons of the dialogs in the pictures
-# as letters.
-if [ "$(dpkg-query -W -f='${Status}' fonts-wine 2>/dev/null)" != "install ok installed" ]; then
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends fonts-wine >/dev/null
-fi
 version=$(sed -nE 's/^#define VELMORA_VERSION_TEXT "([^"]*)"$/\1/p' framework/version.h)
 [ -n "$version" ] || { echo "framework/version.h gives no version" >&2; exit 1; }
 git diff --quiet HEAD -- 2>/dev/null ||

@@ -127,8 +127,6 @@ def start(settings):
     v.start(desktop=DESKTOP)
     if not harness.wait_for(lambda: harness.windows_named("^Velmora$"), 20):
         raise SystemExit("pictures: Velmora did not start")
-    # A click on the empty desktop gives it the keyboard, which the hotkeys are typed into.
-    harness.click(*AWAY)
     # The start-up balloon goes after 10 s; by then the figures have been read several times.
     time.sleep(13)
     settled(TRAY_CROP)
@@ -216,6 +214,13 @@ def result_balloon_and_banner():
     raise SystemExit("pictures: the banner's frames could not all be seen")
 
 
+def optimise_by_double_click():
+    """A double click on the icon optimises the set amount (the pointer then leaves the icon, so
+    that no tooltip shows)."""
+    harness.xdotool("mousemove", *harness.TRAY_ICON, "click", "--repeat", "2", "--delay", "100", "1")
+    harness.xdotool("mousemove", *AWAY)
+
+
 def held_run(v, before):
     """Optimises the set amount; holds the program from the banner's first frame while its
     result balloon shows (saving the balloon when `before` is given); returns every picture the
@@ -225,7 +230,7 @@ def held_run(v, before):
         raise SystemExit("pictures: Velmora is not running")
     empty = grabber.grab(BALLOON_SPOT)
     write_meminfo(FREE_AFTER_MB)  # read when the run ends
-    harness.keys("ctrl+alt+d")
+    optimise_by_double_click()
     # The banner begins on a plain icon; the progress before it always shows a number.
     deadline = time.monotonic() + 120
     while not blank(grabber.grab(ICON_BOX)):
