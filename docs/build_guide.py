@@ -84,11 +84,12 @@ class Guide:
 
 
 def join_lines(lines):
-    """Joins a paragraph's lines: no space between two Japanese lines, one otherwise."""
+    """Joins a paragraph's lines: a space after a line that ends in Latin text, none after one
+    that ends in Japanese (which has no spaces between sentences)."""
     text = ""
     for line in lines:
         line = line.strip()
-        if text and (ord(text[-1]) < 0x2E80 or ord(line[0]) < 0x2E80):
+        if text and ord(text[-1]) < 0x2E80:
             text += " "
         text += line
     return text
