@@ -545,11 +545,17 @@ def run(seed=DEFAULT_SEED, minutes=DEFAULT_MINUTES, workdir=None, shots=None, ve
     try:
         growth = session.run()
     except Exception as e:  # a Failure, or the driver itself stuck: both report the session
+        # A fault may be what left the driver stuck (a window that no longer closes).
+        reason = str(e)
+        faults = seh_errors(session.stderr_path) + [
+            "winedbg, pid %d" % pid for pid in crash_handlers(session.prefix)]
+        if faults and not str(e).startswith(("faults reported", "Wine's crash handler")):
+            reason += "; faults reported meanwhile: " + "; ".join(faults[:5])
         os.makedirs(shots, exist_ok=True)
         path = harness.screenshot(os.path.join(shots, "random-use-failed-seed-%d.png" % seed))
         raise AssertionError("random use, seed %d, failed after %.1f min and %d actions: %s\n"
                              "screenshot: %s\nactions:\n%s" % (
-                                 seed, (time.monotonic() - session.t0) / 60, session.actions, e,
+                                 seed, (time.monotonic() - session.t0) / 60, session.actions, reason,
                                  path, "\n".join(session.log))) from e
     finally:
         harness.kill_all()
