@@ -56,12 +56,10 @@ int Win32Backend::SmallIconSize() {
 int Win32Backend::TextWidth(const std::string& text, const FontSpec& font) {
   HFONT hfont = FontFor(font);
   if (!hfont) return 0;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, hfont);
-  const int width = TextExtentWidth(dc, Widen(text));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return width;
+  MemoryDc dc(CreateCompatibleDC(nullptr));
+  if (!dc) return 0;  // out of GDI objects: nothing measured
+  Selection chosen(dc.Get(), hfont);
+  return TextExtentWidth(dc.Get(), Widen(text));
 }
 
 void Win32Backend::SetDisplayChangeHandler(std::function<void()> handler) {

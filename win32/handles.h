@@ -8,6 +8,7 @@
 //   ScreenDc screen;                               // GetDC(nullptr) ... ReleaseDC
 //   HICON icon = OwnedIcon(CreateIconIndirect(&info)).Release();   // handed on, still counted
 //   OwnedIcon::Adopt(icon);                        // taken back and destroyed
+//   ChildWindow window(CreateWindowExW(...));      // counted until dropped at WM_NCDESTROY
 //
 // Objects the system shares and never frees (LoadCursorW of a system cursor, LoadIconW of a
 // resource) are not created by us and are not counted.
@@ -95,6 +96,13 @@ struct DestroyMenuHandle {
   bool operator()(HMENU menu) const { return DestroyMenu(menu) != FALSE; }
 };
 
+// For an object that another destroys along with itself (a child window with its parent or on
+// WM_NCDESTROY, a submenu with its menu): nothing to free, the count goes down.
+struct FreedWithItsParent {
+  template <class H>
+  bool operator()(H) const { return true; }
+};
+
 using GdiBrush = CountedHandle<HBRUSH, DeleteGdiObject, GdiKind>;
 using GdiFont = CountedHandle<HFONT, DeleteGdiObject, GdiKind>;
 using GdiBitmap = CountedHandle<HBITMAP, DeleteGdiObject, GdiKind>;
@@ -102,6 +110,10 @@ using MemoryDc = CountedHandle<HDC, DeleteDeviceContext, GdiKind>;
 using OwnedIcon = CountedHandle<HICON, DestroyIconHandle, UserKind>;
 using OwnedWindow = CountedHandle<HWND, DestroyWindowHandle, UserKind>;
 using OwnedMenu = CountedHandle<HMENU, DestroyMenuHandle, UserKind>;
+// Counted from creation until the holder drops it at the window's WM_NCDESTROY.
+using ChildWindow = CountedHandle<HWND, FreedWithItsParent, UserKind>;
+// Counted until the menu it was attached to is destroyed.
+using SubMenu = CountedHandle<HMENU, FreedWithItsParent, UserKind>;
 
 // The screen's device context, borrowed for the scope (GetDC / ReleaseDC).
 class ScreenDc {

@@ -1,6 +1,8 @@
 // Child windows that paint one line of text in their own font and colours (the link labels).
 // Each holds its state in a window property, so that it goes with the window however the window
 // goes (on its own or with its parent), and counts its window and font as it makes and frees them.
+#include <optional>
+
 #include "win32/handles.h"
 #include "win32/pointer_tracking_win32.h"
 #include "win32/text_extent.h"
@@ -16,16 +18,12 @@ struct TextControlState {
   PointerTracker tracker;
   Backend::TextLook look;
   std::wstring text;
-  HFONT font = nullptr;
+  GdiFont font;
+  ChildWindow window;  // counted while the state lives, that is until WM_NCDESTROY
 };
 
 TextControlState* StateOf(HWND hwnd) {
   return static_cast<TextControlState*>(GetPropW(hwnd, kStateProperty));
-}
-
-void FreeFont(TextControlState& state) {
-  GdiFont::Adopt(state.font);  // freed and uncounted here
-  state.font = nullptr;
 }
 
 void Paint(HWND hwnd, TextControlState& state) {
@@ -33,9 +31,8 @@ void Paint(HWND hwnd, TextControlState& state) {
   HDC dc = BeginPaint(hwnd, &paint);
   RECT r;
   GetClientRect(hwnd, &r);
-  HBRUSH brush = CreateSolidBrush(Win32Backend::ToRgb(state.look.backColor));
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  GdiBrush brush(CreateSolidBrush(Win32Backend::ToRgb(state.look.backColor)));
+  if (brush) FillRect(dc, &r, brush.Get());
   if (state.look.applicationIcon) {
     // The picture drawn for the label's size (32 x 32 at 96 DPI, 48 x 48 at 144), not a
     // smaller one stretched; a shared icon would keep the size first asked for.
@@ -45,12 +42,14 @@ void Paint(HWND hwnd, TextControlState& state) {
     EndPaint(hwnd, &paint);
     return;
   }
-  HGDIOBJ old = state.font ? SelectObject(dc, state.font) : nullptr;
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, Win32Backend::ToRgb(state.look.font.color));
-  DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &r,
-            DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-  if (old) SelectObject(dc, old);
+  {
+    std::optional<Selection> font;
+    if (state.font) font.emplace(dc, state.font.Get());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, Win32Backend::ToRgb(state.look.font.color));
+    DrawTextW(dc, state.text.c_str(), static_cast<int>(state.text.size()), &r,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  }
   EndPaint(hwnd, &paint);
 }
 
@@ -77,9 +76,7 @@ LRESULT CALLBACK TextControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
       RemovePropW(hwnd, kStateProperty);
       TMessage gone{msg, wParam, lParam, 0};
       if (state->sink) state->sink->Dispatch(gone);
-      FreeFont(*state);
-      delete state;
-      --Win32Backend::Counts().user;
+      delete state;  // its font freed, its window counted out
       return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     default:
@@ -108,21 +105,21 @@ int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
 // its label is drawn a little smaller rather than cut at the label's edge: where the system
 // lacks the face asked for, the one it puts in its place may be wider (under Wine every face
 // at hand draws "E-Mail" in 12-pixel bold 41 or 42 pixels wide, for a label of 36).
-HFONT MakeFont(HWND hwnd, const FontSpec& font, const std::wstring& text) {
+GdiFont MakeFont(HWND hwnd, const FontSpec& font, const std::wstring& text) {
   ScreenDc screen;
   const int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
   int height = MulDiv(font.size, dpi, 72);
   const std::wstring face = Widen(font.name);
   GdiFont made = CreateLabelFont(font, height, face);
   RECT r{};
-  if (!made || !screen.Get() || !GetClientRect(hwnd, &r)) return made.Release();
+  if (!made || !screen.Get() || !GetClientRect(hwnd, &r)) return made;
   for (const int smallest = height * 3 / 4;
        height > smallest && TextWidth(screen.Get(), made.Get(), text) > r.right;) {
     GdiFont smaller = CreateLabelFont(font, --height, face);
     if (!smaller) break;
     made = std::move(smaller);
   }
-  return made.Release();
+  return made;
 }
 
 }  // namespace
@@ -139,14 +136,14 @@ WindowHandle Win32Backend::CreateTextControl(WindowHandle parent, WindowSink* si
     return RegisterClassExW(&wc) != 0;
   }();
   (void)registered;
-  auto* state = new TextControlState{sink, {}, {}, {}, nullptr};
+  auto* state = new TextControlState{sink, {}, {}, {}, {}, {}};
   HWND hwnd = CreateWindowExW(0, kTextControlClass, L"", WS_CHILD | WS_VISIBLE, left, top, width,
                               height, reinterpret_cast<HWND>(parent), nullptr, instance_, state);
   if (!hwnd) {
     delete state;
     return 0;
   }
-  ++Counts().user;
+  state->window = ChildWindow(hwnd);
   return reinterpret_cast<WindowHandle>(hwnd);
 }
 
@@ -155,7 +152,7 @@ void Win32Backend::SetTextLook(WindowHandle control, const TextLook& look) {
   TextControlState* state = StateOf(hwnd);
   if (!state) return;
   if (!state->font || !(look.font == state->look.font) || look.text != state->look.text) {
-    FreeFont(*state);
+    state->font.Reset();  // before the new one is made: one font at a time per label
     state->font = MakeFont(hwnd, look.font, Widen(look.text));
   }
   state->look = look;
@@ -165,5 +162,5 @@ void Win32Backend::SetTextLook(WindowHandle control, const TextLook& look) {
 
 void Win32Backend::DestroyTextControl(WindowHandle control) {
   HWND hwnd = reinterpret_cast<HWND>(control);
-  if (StateOf(hwnd)) ::DestroyWindow(hwnd);  // its WM_NCDESTROY frees and uncounts
+  if (StateOf(hwnd)) ::DestroyWindow(hwnd);  // its WM_NCDESTROY frees the state, which counts it out
 }

@@ -12,43 +12,38 @@ namespace {
 
 HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
 
-// A popup menu with its submenus; destroying the top one destroys them all, so the count of
-// USER objects goes down by every menu made.
+// A popup menu with its submenus. Destroying the top one destroys the submenus attached to it;
+// a submenu that could not be attached is destroyed on its own. Every menu made is counted
+// until then.
 class MenuTree {
  public:
   explicit MenuTree(const std::vector<MenuEntry>& items) : menu_(Build(items)) {}
-  ~MenuTree() {
-    if (menu_ && DestroyMenu(menu_)) {
-      for (long i = 0; i < made_; ++i) UserKind::Gone();
-    }
-  }
-  MenuTree(const MenuTree&) = delete;
-  MenuTree& operator=(const MenuTree&) = delete;
-  HMENU Get() const { return menu_; }
+  HMENU Get() const { return menu_.Get(); }
 
  private:
-  HMENU Build(const std::vector<MenuEntry>& items) {
-    HMENU menu = CreatePopupMenu();
-    if (!menu) return nullptr;
-    ++made_;
-    UserKind::Made();
+  OwnedMenu Build(const std::vector<MenuEntry>& items) {
+    OwnedMenu menu(CreatePopupMenu());
+    if (!menu) return menu;
     for (const MenuEntry& e : items) {
       const std::wstring caption = Widen(e.caption);
       if (e.separator) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
       } else if (e.id == 0) {
-        HMENU sub = Build(e.children);
-        if (sub) AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
+        OwnedMenu sub = Build(e.children);
+        if (sub && AppendMenuW(menu.Get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.Get()),
+                               caption.c_str()))
+          attached_.push_back(SubMenu::Adopt(sub.Release()));  // goes with its parent now
       } else {
-        AppendMenuW(menu, MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED),
+        AppendMenuW(menu.Get(), MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED),
                     static_cast<UINT_PTR>(e.id), caption.c_str());
       }
     }
     return menu;
   }
 
-  long made_ = 0;
-  HMENU menu_;
+  // Made before the top menu and counted out after it has destroyed them.
+  std::vector<SubMenu> attached_;
+  OwnedMenu menu_;
 };
 
 }  // namespace

@@ -14,16 +14,10 @@
 
 namespace {
 constexpr UINT WM_WAKEUP = WM_APP + 1;
-constexpr UINT WM_TRAY = WM_APP + 2;
 
 Win32Backend* g_backend = nullptr;
 
 HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
-
-// The tray data size of the oldest supported Windows, Vista (see README): the whole structure,
-// balloon icon included. Windows 7 added no field; XP would refuse this size.
-constexpr DWORD kTrayDataSize = sizeof(NOTIFYICONDATAW);
-static_assert(kTrayDataSize > NOTIFYICONDATAW_V3_SIZE, "the Vista structure");
 
 [[noreturn]] void StartFailed(const char* step) {
   const DWORD code = GetLastError();
@@ -98,7 +92,7 @@ LRESULT CALLBACK Win32Backend::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam,
       }
     } else if (msg == WM_WAKEUP) {
       if (self->serveSynchronize_) self->serveSynchronize_();
-    } else if (msg == WM_TRAY) {
+    } else if (msg == kTrayMessage) {
       self->OnTrayMessage(wParam, static_cast<UINT>(lParam));
     } else if (msg == self->taskbarCreated_ && msg != 0) {
       self->ReAddTrayIcons();
@@ -362,103 +356,6 @@ IconHandle Win32Backend::CopyIcon(IconHandle icon) {
 
 void Win32Backend::DestroyIcon(IconHandle icon) {
   OwnedIcon::Adopt(reinterpret_cast<HICON>(icon));
-}
-
-bool Win32Backend::NotifyTray(DWORD message, UINT_PTR id, const TrayEntry& entry) {
-  NOTIFYICONDATAW data{};
-  data.cbSize = kTrayDataSize;
-  data.hWnd = appWindow_;
-  data.uID = static_cast<UINT>(id);
-  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  data.uCallbackMessage = WM_TRAY;
-  data.hIcon = entry.icon;
-  lstrcpynW(data.szTip, entry.tip.c_str(), static_cast<int>(std::size(data.szTip)));
-  return Shell_NotifyIconW(message, &data) != FALSE;
-}
-
-TrayHandle Win32Backend::AddTrayIcon(TraySink* sink, IconHandle icon, const std::string& tip) {
-  UINT_PTR id = nextTrayId_++;
-  TrayEntry entry{sink, reinterpret_cast<HICON>(CopyIcon(icon)), Widen(tip)};
-  entry.shown = NotifyTray(NIM_ADD, id, entry);
-  trays_[id] = entry;
-  return id;
-}
-
-void Win32Backend::ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std::string& tip) {
-  auto it = trays_.find(tray);
-  if (it == trays_.end()) return;
-  TrayEntry& entry = it->second;
-  HICON previous = entry.icon;
-  entry.icon = reinterpret_cast<HICON>(CopyIcon(icon));
-  entry.tip = Widen(tip);
-  entry.shown = NotifyTray(NIM_MODIFY, tray, entry);
-  DestroyIcon(reinterpret_cast<IconHandle>(previous));
-}
-
-bool Win32Backend::TrayIconShown(TrayHandle tray) {
-  auto it = trays_.find(tray);
-  return it != trays_.end() && it->second.shown;
-}
-
-bool Win32Backend::ShowTrayIconAgain(TrayHandle tray) {
-  auto it = trays_.find(tray);
-  if (it == trays_.end()) return false;
-  TrayEntry& entry = it->second;
-  // An add fails also when the shell holds the entry already (a change it was too busy to
-  // answer in time): the change then puts the picture in.
-  entry.shown = NotifyTray(NIM_ADD, tray, entry) || NotifyTray(NIM_MODIFY, tray, entry);
-  return entry.shown;
-}
-
-void Win32Backend::DeleteTrayIcon(TrayHandle tray) {
-  auto it = trays_.find(tray);
-  if (it == trays_.end()) return;
-  NOTIFYICONDATAW data{};
-  data.cbSize = kTrayDataSize;
-  data.hWnd = appWindow_;
-  data.uID = static_cast<UINT>(tray);
-  Shell_NotifyIconW(NIM_DELETE, &data);
-  DestroyIcon(reinterpret_cast<IconHandle>(it->second.icon));
-  trays_.erase(it);
-}
-
-void Win32Backend::ShowTrayBalloon(TrayHandle tray, const std::string& title,
-                                   const std::string& text, uint32_t timeoutMs) {
-  if (!trays_.count(tray)) return;
-  NOTIFYICONDATAW data{};
-  data.cbSize = kTrayDataSize;
-  data.hWnd = appWindow_;
-  data.uID = static_cast<UINT>(tray);
-  data.uFlags = NIF_INFO;
-  data.dwInfoFlags = NIIF_INFO;
-  data.uTimeout = timeoutMs;
-  lstrcpynW(data.szInfoTitle, Widen(title).c_str(), static_cast<int>(std::size(data.szInfoTitle)));
-  lstrcpynW(data.szInfo, Widen(text).c_str(), static_cast<int>(std::size(data.szInfo)));
-  Shell_NotifyIconW(NIM_MODIFY, &data);
-}
-
-void Win32Backend::ReAddTrayIcons() {
-  for (auto& [id, entry] : trays_) entry.shown = NotifyTray(NIM_ADD, id, entry);
-}
-
-void Win32Backend::OnTrayMessage(UINT_PTR id, UINT mouseMessage) {
-  auto it = trays_.find(id);
-  if (it == trays_.end() || !it->second.sink) return;
-  TrayMouse event;
-  switch (mouseMessage) {
-    case WM_MOUSEMOVE: event = TrayMouse::Move; break;
-    case WM_LBUTTONDOWN: event = TrayMouse::LeftDown; break;
-    case WM_LBUTTONUP: event = TrayMouse::LeftUp; break;
-    case WM_LBUTTONDBLCLK: event = TrayMouse::LeftDoubleClick; break;
-    case WM_RBUTTONDOWN: event = TrayMouse::RightDown; break;
-    case WM_RBUTTONUP: event = TrayMouse::RightUp; break;
-    case WM_MBUTTONDOWN: event = TrayMouse::MiddleDown; break;
-    case WM_MBUTTONUP: event = TrayMouse::MiddleUp; break;
-    default: return;
-  }
-  POINT p{};
-  GetCursorPos(&p);
-  it->second.sink->OnTrayMouse(event, p.x, p.y);
 }
 
 void Win32Backend::SetForegroundWindow(WindowHandle window) {

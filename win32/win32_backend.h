@@ -95,7 +95,8 @@ class Win32Backend : public Backend {
   void SetTextLook(WindowHandle control, const TextLook& look) override;
   void DestroyTextControl(WindowHandle control) override;
 
-  // Dialogs and child controls (dialogs_win32.cpp).
+  // Dialogs (dialog_window_win32.cpp), child controls (controls_win32.cpp) and what is read and
+  // set on them (control_access_win32.cpp).
   void RunModal(WindowHandle dialog, const std::function<bool()>& done) override;
   WindowHandle CreateControl(WindowSink* sink, const ControlParams& params) override;
   void SetControlText(WindowHandle control, const std::string& text) override;
@@ -144,9 +145,11 @@ class Win32Backend : public Backend {
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void Dispatch(const MSG& msg);
+  // --- the notification-area icon (tray_icon_win32.cpp) ---
+  static constexpr UINT kTrayMessage = WM_APP + 2;
   struct TrayEntry {
     TraySink* sink;
-    HICON icon;  // our own copy, for adding the entry again after a shell restart
+    OwnedIcon icon;  // our own copy, for adding the entry again after a shell restart
     std::wstring tip;
     bool shown = false;  // the shell took the latest add or change
   };
@@ -181,6 +184,7 @@ class Win32Backend : public Backend {
     WindowSink* sink;
     ControlKind kind;
     WNDPROC original;  // the system control's own procedure (0 for our own classes)
+    ChildWindow window;  // counted until the entry goes, at the control's WM_NCDESTROY
     bool sunken = false;
     COLORREF swatch = 0;
   };
@@ -191,6 +195,6 @@ class Win32Backend : public Backend {
   static LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   std::map<HWND, ControlEntry> controls_;
-  std::shared_ptr<void> dialogFont_;  // freed, and uncounted, by its deleter
+  GdiFont dialogFont_;  // made at the first dialog, kept for the program's life
   bool controlClassRegistered_ = false;
 };

@@ -1,0 +1,103 @@
+// Dialogs on the Win32 API: a dialog-framed form, its own modal loop (IsDialogMessage does Tab,
+// Shift+Tab, Enter and Esc, with every other window of the thread disabled meanwhile), and the
+// dialog font every control takes.
+#include <windows.h>
+
+#include <vector>
+
+#include "framework/dpi.h"
+#include "win32/utf.h"
+#include "win32/win32_backend.h"
+
+namespace {
+const wchar_t kDialogFontName[] = L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF";  // ＭＳ Ｐゴシック
+
+int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FontInstalled(const wchar_t* name) {
+  LOGFONTW query{};
+  query.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(query.lfFaceName, name, LF_FACESIZE);
+  bool found = false;
+  ScreenDc screen;
+  if (screen.Get()) EnumFontFamiliesExW(screen.Get(), &query, FontFound, reinterpret_cast<LPARAM>(&found), 0);
+  return found;
+}
+
+BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM list) {
+  if (IsWindowEnabled(hwnd)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+  return TRUE;
+}
+}  // namespace
+
+HWND Win32Backend::CreateDialogWindow(WindowSink* sink, const WindowParams& params) {
+  const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+  RECT frame{0, 0, params.width, params.height};
+  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  // Destroyed as a form is (DestroyWindow), which counts it out.
+  OwnedWindow hwnd(CreateWindowExW(exStyle, formClass_.c_str(), Widen(params.caption).c_str(), style, left,
+                                   top, width, height, appWindow_, nullptr, instance_, sink));
+  // Without an icon of its own, the caption shows no system-menu picture, as a dialog's.
+  if (hwnd) SendMessageW(hwnd.Get(), WM_SETICON, ICON_SMALL, 0);
+  return hwnd.Release();
+}
+
+void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& done) {
+  HWND dlg = reinterpret_cast<HWND>(dialog);
+  std::vector<HWND> disabled;
+  EnumThreadWindows(GetCurrentThreadId(), CollectEnabled, reinterpret_cast<LPARAM>(&disabled));
+  std::erase(disabled, dlg);
+  for (HWND hwnd : disabled) EnableWindow(hwnd, FALSE);
+  ::ShowWindow(dlg, SW_SHOW);
+  // Controls made while the dialog was hidden are painted in full once it shows.
+  RedrawWindow(dlg, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  ::SetForegroundWindow(dlg);
+  SetActiveWindow(dlg);
+  HWND focus = GetFocus();
+  if (!focus || (focus != dlg && !IsChild(dlg, focus)))
+    if (HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE)) ::SetFocus(first);
+  MSG msg;
+  while (!done()) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop
+      break;
+    }
+    if (!IsDialogMessageW(dlg, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  // The others take input again before the dialog goes, so that activation returns to them.
+  for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) EnableWindow(*it, TRUE);
+}
+
+HFONT Win32Backend::DialogFont() {
+  if (dialogFont_) return dialogFont_.Get();
+  GdiFont font;
+  // The dialog's own proportional Gothic, else another proportional Japanese Gothic, at 12
+  // pixels (96 DPI); the layout is made for the narrow kana of these.
+  for (const wchar_t* name : {kDialogFontName, L"MS UI Gothic", L"IPAPGothic"}) {
+    if (font || !FontInstalled(name)) continue;
+    font = GdiFont(CreateFontW(-ScaleForDpi(12, ScreenDpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                       SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       VARIABLE_PITCH | FF_DONTCARE, name));
+  }
+  if (!font) {
+    // The system's own UI font has the glyphs of the system's language.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+      font = GdiFont(CreateFontIndirectW(&metrics.lfMessageFont));
+  }
+  if (!font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  dialogFont_ = std::move(font);
+  return dialogFont_.Get();
+}
