@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Builds the given presets (default: all four).
+# Builds the given presets (default: all four), each with only what the test run uses unless
+# told otherwise: native and native-asan the unit tests, windows-x64 the program, the unit tests
+# and the About preview (the end-to-end tests drive it), windows-x86 the program.
+# VELMORA_BUILD_ALL=1 builds every target of each preset (benchmarks, tools).
+# The presets build side by side: one make hands out the job slots to all of them, so that no
+# more compilers run at once than there are cores, and one preset's configure or link runs
+# while another compiles. Prints each preset's wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 presets=("$@")
 ((${#presets[@]})) || presets=(native native-asan windows-x64 windows-x86)
-jobs=$(nproc)
-for preset in "${presets[@]}"; do
-  t0=$SECONDS
-  echo "== build $preset"
-  cmake --preset "$preset" >/dev/null
-  case "$preset" in
-    windows-x86) cmake --build --preset "$preset" -j"$jobs" --target Velmora ;;
-    native-asan) cmake --build --preset "$preset" -j"$jobs" --target velmora-tests ;;
-    *) cmake --build --preset "$preset" -j"$jobs" ;;
+targets() {  # the targets of a preset that the test run needs
+  [ -n "${VELMORA_BUILD_ALL:-}" ] && return
+  case "$1" in
+    native | native-asan) echo "--target velmora-tests" ;;
+    windows-x64) echo "--target Velmora velmora-tests about-preview" ;;
+    windows-x86) echo "--target Velmora" ;;
   esac
-  echo "== build $preset took $((SECONDS - t0)) s"
-done
+}
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+{
+  echo "all: ${presets[*]}"
+  for preset in "${presets[@]}"; do
+    printf '%s:\n' "$preset"
+    # "+": the recipe is a make of its own, which takes its job slots from this one.
+    printf '\t+@start=$$(date +%%s); { cmake --preset %s >/dev/null && cmake --build --preset %s %s; } >%s 2>&1 || { tail -n 60 %s; echo "== build %s FAILED (the end of its log above)"; exit 1; }; echo "== build %s took $$(( $$(date +%%s) - start )) s"\n' \
+      "$preset" "$preset" "$(targets "$preset")" "$logs/$preset.log" "$logs/$preset.log" "$preset" "$preset"
+  done
+} >"$logs/Makefile"
+make --no-print-directory -j"$(nproc)" -f "$logs/Makefile"

@@ -3,7 +3,8 @@
 against a do-nothing message-loop program measured in the same run, side by side in one Wine
 virtual desktop. Reads utime + stime of each process from /proc/<pid>/stat.
 
-    python3 scripts/idle_cost.py [seconds]      (needs DISPLAY and WINEPREFIX set)
+    python3 scripts/idle_cost.py [seconds]      (needs DISPLAY and WINEPREFIX set, and the
+    windows-x64 build of every target: VELMORA_BUILD_ALL=1 bash scripts/build.sh windows-x64)
 """
 import os
 import shutil

@@ -1,6 +1,7 @@
 """The pop-up meter and the About window with the prefix at high DPI, as a user sees them: their
 sizes measured on screenshots, their texts at the scaled places and sizes, none cut at its edge.
-The prefix's LogPixels is set for each test and set back to 96 whatever happens."""
+Each runs with the prefix already at its resolution (run_e2e.py sets LogPixels once for every
+test of that resolution)."""
 import os
 import subprocess
 import time
@@ -39,35 +40,31 @@ def show_meter_at(check, pointer, shot):
 
 def meter_at_144_dpi(check, work, shots):
     os.makedirs(shots, exist_ok=True)
-    harness.set_log_pixels(144)
-    try:
-        v = Velmora(work, "meter-144dpi")
-        v.write_settings("[TrayIcon]\nTrayInfo=4\nBackColor=clRed\n[Window]\nFontColor=clWhite\n"
-                         "[HotKey]\nHK_Window=Ctrl+Alt+W\n")
-        v.start(desktop="velmora-e2e")
-        shot = os.path.join(shots, "meter-144dpi.png")
-        check(harness.wait_for_colour(shot, harness.TRAY_BOX, (255, 0, 0), 200, 20) is not None,
-              "no tray icon")
-        # Top-left at the pointer; near the bottom right, moved left and put above the pointer.
-        right, bottom = harness.DESKTOP_SIZE
-        for pointer, expected in (((300, 200), (300, 200)), ((right - 10, 700), (right - 120, 700 - 113))):
-            box = show_meter_at(check, pointer, shot)
-            check(box == expected + (120, 113), "the meter at %r is %r, not %r" % (
-                pointer, box, expected + (120, 113)))
-            # The columns at their scaled places (names from x = 9, values ending at 102), in
-            # a font of 18 pixels: five rows of at least 15 pixels each.
-            ink = harness.colour_box(shot, box, WHITE)
-            check(ink, "no figures in the meter")
-            (left, top, width, height), _ = ink
-            check(abs(left - 9) <= 2 and abs(left + width - 102) <= 2,
-                  "the columns span %d..%d, not 9..102" % (left, left + width))
-            check(height >= 75, "five rows only %d pixels high" % height)
-            harness.keys("ctrl+alt+w")
-            check(harness.wait_for_colour(shot, box, METER_BLUE, 100, 10, absent=True) is not None,
-                  "the meter did not hide")
-        harness.end_session(desktop="velmora-e2e")
-    finally:
-        harness.set_log_pixels(96)
+    v = Velmora(work, "meter-144dpi")
+    v.write_settings("[TrayIcon]\nTrayInfo=4\nBackColor=clRed\n[Window]\nFontColor=clWhite\n"
+                     "[HotKey]\nHK_Window=Ctrl+Alt+W\n")
+    v.start(desktop="velmora-e2e")
+    shot = os.path.join(shots, "meter-144dpi.png")
+    check(harness.wait_for_colour(shot, harness.TRAY_BOX, (255, 0, 0), 200, 20) is not None,
+          "no tray icon")
+    # Top-left at the pointer; near the bottom right, moved left and put above the pointer.
+    right, bottom = harness.DESKTOP_SIZE
+    for pointer, expected in (((300, 200), (300, 200)), ((right - 10, 700), (right - 120, 700 - 113))):
+        box = show_meter_at(check, pointer, shot)
+        check(box == expected + (120, 113), "the meter at %r is %r, not %r" % (
+            pointer, box, expected + (120, 113)))
+        # The columns at their scaled places (names from x = 9, values ending at 102), in
+        # a font of 18 pixels: five rows of at least 15 pixels each.
+        ink = harness.colour_box(shot, box, WHITE)
+        check(ink, "no figures in the meter")
+        (left, top, width, height), _ = ink
+        check(abs(left - 9) <= 2 and abs(left + width - 102) <= 2,
+              "the columns span %d..%d, not 9..102" % (left, left + width))
+        check(height >= 75, "five rows only %d pixels high" % height)
+        harness.keys("ctrl+alt+w")
+        check(harness.wait_for_colour(shot, box, METER_BLUE, 100, 10, absent=True) is not None,
+              "the meter did not hide")
+    harness.end_session(desktop="velmora-e2e")
 
 
 def window_geometry(window):
@@ -80,7 +77,6 @@ def window_geometry(window):
 def about_at(check, dpi, shots):
     """Shows the About window with the prefix at dpi and checks its texts on a screenshot."""
     os.makedirs(shots, exist_ok=True)
-    harness.set_log_pixels(dpi)
     process = subprocess.Popen(
         [harness.WINE, harness.ABOUT_PREVIEW_EXE],
         env=harness.wine_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -118,12 +114,6 @@ def about_at(check, dpi, shots):
     finally:
         if process.poll() is None:
             process.kill()
-        harness.set_log_pixels(96)
-
-
-def about_at_each_dpi(check, shots):
-    for dpi in (144, 120, 96):
-        about_at(check, dpi, shots)
 
 
 # The settings dialog's own Windows tests that measure its texts against its controls in the
@@ -134,16 +124,11 @@ SETTINGS_LAYOUT_TESTS = ("SettingFormWin32Test.SpinEditsShowTheirLongestValuesWh
                          "SettingFormWin32Test.AmountLabelHoldsSixDigitsBesideItsBar")
 
 
-def settings_texts_fit_at_each_dpi(check):
-    for dpi in (120, 144):
-        harness.set_log_pixels(dpi)
-        try:
-            env = dict(harness.wine_env(), VELMORA_NO_MODAL_BOXES="1")
-            run = subprocess.run([harness.WINE, "explorer", "/desktop=velmora-layout,1024x768", harness.TESTS_EXE,
-                                  "--gtest_filter=" + SETTINGS_LAYOUT_TESTS],
-                                 env=env, capture_output=True, text=True, errors="replace", timeout=300)
-            out = run.stdout
-            check("[  PASSED  ] 4 tests." in out and "FAILED" not in out,
-                  "the settings dialog's texts at %d DPI:\n%s" % (dpi, out[-3000:]))
-        finally:
-            harness.set_log_pixels(96)
+def settings_texts_fit(check, dpi):
+    env = dict(harness.wine_env(), VELMORA_NO_MODAL_BOXES="1")
+    run = subprocess.run([harness.WINE, "explorer", "/desktop=velmora-layout,1024x768", harness.TESTS_EXE,
+                          "--gtest_filter=" + SETTINGS_LAYOUT_TESTS],
+                         env=env, capture_output=True, text=True, errors="replace", timeout=300)
+    out = run.stdout
+    check("[  PASSED  ] 4 tests." in out and "FAILED" not in out,
+          "the settings dialog's texts at %d DPI:\n%s" % (dpi, out[-3000:]))

@@ -24,6 +24,15 @@ def test(fn):
     return fn
 
 
+def at_dpi(dpi):
+    """A test that runs with the prefix at that resolution. The tests run grouped by resolution,
+    so that LogPixels changes (and Wine's server restarts) once per group, not per test."""
+    def mark(fn):
+        fn.dpi = dpi
+        return test(fn)
+    return mark
+
+
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
@@ -155,58 +164,66 @@ def unicode_settings_file_with_stray_line_ends_is_read_and_stays_unicode():
 WHITE = (255, 255, 255)
 
 
-@test
+@at_dpi(144)
 def tray_picture_is_drawn_at_24_pixels_at_144_dpi():
-    harness.set_log_pixels(144)
-    try:
-        # The picture the program makes, read back from its icon: 24 x 24 with the digits drawn
-        # at that size, and figures in gigabytes whole.
-        env = dict(harness.wine_env(), VELMORA_EXPECT_SMALL_ICON="24")
-        unit = subprocess.run([harness.WINE, harness.TESTS_EXE, "--gtest_brief=1",
-                               "--gtest_filter=TrayPictureWin32Test.*"], env=env,
-                              capture_output=True, text=True, timeout=180)
-        check(unit.returncode == 0, "tray picture at 144 DPI:\n" + unit.stdout[-2000:])
+    # The picture the program makes, read back from its icon: 24 x 24 with the digits drawn
+    # at that size, and figures in gigabytes whole.
+    env = dict(harness.wine_env(), VELMORA_EXPECT_SMALL_ICON="24")
+    unit = subprocess.run([harness.WINE, harness.TESTS_EXE, "--gtest_brief=1",
+                           "--gtest_filter=TrayPictureWin32Test.*"], env=env,
+                          capture_output=True, text=True, timeout=180)
+    check(unit.returncode == 0, "tray picture at 144 DPI:\n" + unit.stdout[-2000:])
 
-        # As the user sees it: a 24 x 24 red square in the tray with white digits of that size.
-        v = Velmora(WORK, "tray-144dpi")
-        v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\nFontColor=clWhite\n")
-        v.start(desktop="velmora-e2e")
-        box = (harness.DESKTOP_SIZE[0] - 120, harness.DESKTOP_SIZE[1] - 60, 120, 60)
-        shot = os.path.join(SHOTS, "tray-144dpi.png")
-        os.makedirs(SHOTS, exist_ok=True)
+    # As the user sees it: a 24 x 24 red square in the tray with white digits of that size.
+    v = Velmora(WORK, "tray-144dpi")
+    v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\nFontColor=clWhite\n")
+    v.start(desktop="velmora-e2e")
+    box = (harness.DESKTOP_SIZE[0] - 120, harness.DESKTOP_SIZE[1] - 60, 120, 60)
+    shot = os.path.join(SHOTS, "tray-144dpi.png")
+    os.makedirs(SHOTS, exist_ok=True)
 
-        def red_square():
-            harness.screenshot(shot)
-            found = harness.colour_box(shot, box, RED)
-            return found if found and found[1] >= 200 else None
-        red = harness.wait_for(red_square, 20, step=1)
-        check(red, "no red tray picture at 144 DPI")
-        (left, top, width, height), _ = red
-        check((width, height) == (24, 24), "the tray picture is %d x %d" % (width, height))
-        digits = harness.colour_box(shot, (box[0] + left, box[1] + top, 24, 24), WHITE)
-        check(digits, "no digits in the tray picture")
-        check(digits[0][3] >= 12, "digits %d pixels high in a 24-pixel picture" % digits[0][3])
-        harness.end_session(desktop="velmora-e2e")
-    finally:
-        harness.set_log_pixels(96)
+    def red_square():
+        harness.screenshot(shot)
+        found = harness.colour_box(shot, box, RED)
+        return found if found and found[1] >= 200 else None
+    red = harness.wait_for(red_square, 20, step=1)
+    check(red, "no red tray picture at 144 DPI")
+    (left, top, width, height), _ = red
+    check((width, height) == (24, 24), "the tray picture is %d x %d" % (width, height))
+    digits = harness.colour_box(shot, (box[0] + left, box[1] + top, 24, 24), WHITE)
+    check(digits, "no digits in the tray picture")
+    check(digits[0][3] >= 12, "digits %d pixels high in a 24-pixel picture" % digits[0][3])
+    harness.end_session(desktop="velmora-e2e")
 
 
-@test
+@at_dpi(144)
 def meter_is_120_by_113_at_144_dpi_kept_on_the_screen_at_the_pointer():
     import dpi_windows_e2e
     dpi_windows_e2e.meter_at_144_dpi(check, WORK, SHOTS)
 
 
-@test
-def about_window_is_scaled_and_uncut_at_144_120_and_96_dpi():
-    import dpi_windows_e2e
-    dpi_windows_e2e.about_at_each_dpi(check, SHOTS)
+def about_window_is_scaled_and_uncut_at(dpi):
+    @at_dpi(dpi)
+    def fn():
+        import dpi_windows_e2e
+        dpi_windows_e2e.about_at(check, dpi, SHOTS)
+    fn.__name__ = "about_window_is_scaled_and_uncut_at_%d_dpi" % dpi
+    return fn
 
 
-@test
-def settings_dialog_texts_are_whole_at_120_and_144_dpi():
-    import dpi_windows_e2e
-    dpi_windows_e2e.settings_texts_fit_at_each_dpi(check)
+def settings_dialog_texts_are_whole_at(dpi):
+    @at_dpi(dpi)
+    def fn():
+        import dpi_windows_e2e
+        dpi_windows_e2e.settings_texts_fit(check, dpi)
+    fn.__name__ = "settings_dialog_texts_are_whole_at_%d_dpi" % dpi
+    return fn
+
+
+for _dpi in (144, 120, 96):
+    about_window_is_scaled_and_uncut_at(_dpi)
+for _dpi in (120, 144):
+    settings_dialog_texts_are_whole_at(_dpi)
 
 
 # --- the interactive tray -----------------------------------------------------------------------
@@ -459,13 +476,26 @@ def random_use_with_a_fixed_seed_neither_crashes_ends_nor_grows():
     import random_use_e2e
     print(random_use_e2e.run(workdir=WORK, shots=SHOTS), flush=True)
 
+
+def in_dpi_groups(tests):
+    """The tests at 96 DPI first, then those of each higher resolution, each group in the order
+    written."""
+    return sorted(tests, key=lambda fn: getattr(fn, "dpi", 96))
+
+
 def main():
     os.makedirs(WORK, exist_ok=True)
     passed = failed = 0
     only = os.environ.get("E2E_ONLY")
-    for fn in TESTS:
+    # The prefix may have been left at another resolution by a run that was cut short.
+    dpi = None
+    for fn in in_dpi_groups(TESTS):
         if only and only not in fn.__name__:
             continue
+        wanted = getattr(fn, "dpi", 96)
+        if wanted != dpi:
+            harness.set_log_pixels(wanted)
+            dpi = wanted
         start = time.monotonic()
         print("RUN %s" % fn.__name__, flush=True)  # names the test if the run times out
         try:
@@ -478,6 +508,8 @@ def main():
             traceback.print_exc()
         finally:
             harness.kill_all()
+    if dpi not in (None, 96):
+        harness.set_log_pixels(96)
     for what, seconds in FIGURES:
         print("figure: %s %.3f" % (what, seconds))
     print("e2e: %d passed, %d failed" % (passed, failed))
