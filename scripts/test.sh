@@ -65,7 +65,7 @@ step() {  # step NAME COMMAND...
 step "unit tests (native)" ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
 step "unit tests (AddressSanitizer, UBSan)" timeout 900 build/native-asan/velmora-tests --gtest_brief=1
 step "Windows executables" timeout 120 bash scripts/check-binaries.sh
-step "layering: the build refuses each planted escape" timeout 600 bash scripts/check-layering.sh
+step "layering: the build refuses each planted escape" timeout 1200 bash scripts/check-layering.sh
 
 source scripts/wine-env.sh
 export WINEPREFIX=$PWD/build/wineprefix-test

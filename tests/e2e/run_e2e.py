@@ -471,6 +471,7 @@ def about_window_from_the_menu_closes_with_enter_and_opens_again():
     check(v.running(), "the program ended")
     harness.end_session("velmora-e2e")
 
+
 @test
 def random_use_with_a_fixed_seed_neither_crashes_ends_nor_grows():
     import random_use_e2e
