@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 
 constexpr int64_t MB = 1048576;
+constexpr uint32_t kBoxReadingMs = 5000;
 
 class MainFormTest : public HeadlessAppTest {
  protected:
@@ -29,6 +30,9 @@ class MainFormTest : public HeadlessAppTest {
     fs::remove_all(dir);
     fs::create_directories(dir);
     platform->SetExecutablePath((dir / "Velmora.exe").string());
+    // A user reads a box for a few seconds, in which its loop serves timers and the rest: every
+    // box the program shows runs as on a user's machine.
+    platform->SetModalDwell(kBoxReadingMs);
     memory->status.totalPhys = 128 * MB;
     memory->status.availPhys = 35 * MB + 5;
     cpu->next = [this] {

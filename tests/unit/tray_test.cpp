@@ -678,6 +678,7 @@ TEST_F(TrayFailedReadingTest, ManualRunLeavesTheTrayAndThePeriodicRefreshLive) {
 
 TEST_F(TrayFailedReadingTest, AutomaticRunStillLocksOutForAMinuteOnly) {
   WriteSettings("[TrayIcon]\r\nResultFlag=0\r\n[Defrag]\r\nAutoMemory=16\r\nValue=4\r\n");
+  platform->SetModalDwell(0);  // the error box is answered at once: the minute is counted below
   Start();
   FailTheReadingAfterTheRun();
   StopRunawayRuns(4);
