@@ -102,6 +102,13 @@ class TMainForm : public TForm, public TSettingsHost {
   void Timer1Timer(TObject* sender);
   void FormMouseDown(TObject* sender, TMouseButton button, int x, int y);
 
+  // A later start of the program handed this over (app/later_start.cpp): "" shows the meter
+  // at the pointer, an amount in decimal optimises it as the menu does; anything else, and an
+  // amount while a run goes on, is dropped.
+  void LaterStart(const std::string& request);
+  // The pop-up meter shown at the pointer (and kept there if it was shown already).
+  void ShowMeterAtPointer();
+
   // One frame of a banner (run on the user-interface thread for TrayThread).
   void DrawBannerFrame(const std::string& text, int left);
   // The figures of the latest refresh.

@@ -1,6 +1,7 @@
 // The pop-up meter: the main form shown as a small panel at the pointer, listing the five
 // figures; dragged with the left button, hidden with the right, optionally on the wallpaper.
 #include "app/main_form.h"
+#include "framework/desktop.h"
 #include "framework/mouse.h"
 
 namespace {
@@ -38,12 +39,17 @@ void TMainForm::Timer1Timer(TObject*) {
 
 void TMainForm::PlaceMeterAtPointer() {
   const ScreenPoint p = CursorPos();
-  const ScreenPoint screen = ScreenSize();
+  // The work area of the monitor under the pointer, wherever that monitor lies (left of or
+  // above the primary one its coordinates are negative).
+  const TScreenRect area = WorkAreaAt(p);
   // 80 × 75 at the resolution of the form's screen. Top-left at the pointer; moved left to stay
-  // on the screen, or above the pointer when it would run off the bottom.
+  // in the area, or above the pointer when it would run off the bottom; never past its
+  // left or top edge.
   const int width = Scale(80), height = Scale(75);
-  const int left = p.x + width > screen.x ? screen.x - width : p.x;
-  const int top = p.y + height > screen.y ? p.y - height : p.y;
+  int left = p.x + width > area.right ? area.right - width : p.x;
+  int top = p.y + height > area.bottom ? p.y - height : p.y;
+  if (left < area.left) left = area.left;
+  if (top < area.top) top = area.top;
   SetBounds(left, top, width, height);
 }
 

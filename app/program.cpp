@@ -2,8 +2,23 @@
 
 #include "app/main_form.h"
 #include "framework/application.h"
+#include "framework/conversions.h"
+
+CopyStart StartOnce(Backend& backend, const std::vector<std::string>& args) {
+  int32_t amount;
+  if (args.size() > 1 && TryStrToInt(args[1], amount))
+    return StartAsOnlyCopy(backend, IntToStr(amount), /*resident=*/false);
+  return StartAsOnlyCopy(backend, "", /*resident=*/true);
+}
+
+void ServeLaterStarts(TApplication& app) {
+  app.OnLaterStart = [](TObject*, const std::string& request) {
+    if (MainForm) MainForm->LaterStart(request);
+  };
+}
 
 int RunVelmora(std::unique_ptr<Backend> backend, std::vector<std::string> args) {
+  if (StartOnce(*backend, args) == CopyStart::HandedOver) return 0;
   TApplication app(std::move(backend));
   app.SetArguments(std::move(args));
   app.SetTitle("Velmora");
@@ -15,6 +30,7 @@ int RunVelmora(std::unique_ptr<Backend> backend, std::vector<std::string> args) 
     app.ShowException(error);
     return 1;
   }
+  ServeLaterStarts(app);
   app.Run();
   return 0;
 }

@@ -1,6 +1,27 @@
 #include "app/settings_file.h"
 
+#include "framework/desktop.h"
 #include "framework/ini_file.h"
 #include "framework/platform.h"
+#include "system/files.h"
 
-std::string SettingsFilePath() { return SettingsPathFor(ExecutablePath()); }
+namespace {
+// The folder's own separator: backslashes on Windows, slashes in the tests' paths.
+char SeparatorOf(const std::string& folder) {
+  return folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos ? '/' : '\\';
+}
+}  // namespace
+
+std::string SettingsFilePath() {
+  const std::string beside = SettingsPathFor(ExecutablePath());
+  if (CanWriteIniFile(beside)) return beside;
+  const std::string data = UserDataFolder();
+  if (data.empty()) return beside;
+  const char separator = SeparatorOf(data);
+  const std::string folder = data + separator + "Velmora";
+  const std::string own = folder + separator + "Velmora.ini";
+  if (IsFileUtf8(own)) return own;  // the user's own file, also when it cannot be written now
+  if (!MakeFolderUtf8(folder) || !CanWriteIniFile(own)) return beside;
+  if (IsFileUtf8(beside) && !CopyIniFile(beside, own)) return beside;
+  return own;
+}

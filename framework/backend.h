@@ -2,8 +2,10 @@
 // What the framework asks of the platform. The Win32 backend does it on the real API; the
 // headless backend does it in-process on a virtual clock and records what a user would see.
 // Everything here is called on the user-interface thread, except WakeUp.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -301,4 +303,32 @@ class Backend {
   // The system colour dialog (flags: the platform's options), starting at black with no custom
   // colours. True with the colour when the user confirmed.
   virtual bool PickColor(WindowHandle owner, uint32_t flags, int32_t& color) = 0;
+
+  // --- at home on a user's desktop: monitors, one copy per session, start-up entries, the
+  // user's data folder (the backends' monitors_*, instance_*, startup_entry_* files) ----------
+  // The longest request that crosses between copies; a longer one never reaches the receiver.
+  static constexpr size_t kLongestInstanceRequest = 64;
+  struct ScreenRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+  };
+  // The work area (the monitor less its task bars) of the monitor that holds the point, or of
+  // the monitor nearest to it. Monitors left of or above the primary one have negative
+  // coordinates.
+  virtual ScreenRect WorkAreaAt(ScreenPoint point) = 0;
+  // Takes the name that marks the running copy of the program in this user's session. True
+  // when no copy held it: from then on what later starts hand over arrives through onRequest,
+  // on the user-interface thread, as sent (outside input: the receiver checks it). False when
+  // another copy holds the name.
+  virtual bool ClaimInstance(std::function<void(const std::string& request)> onRequest) = 0;
+  // Hands the request to the copy that holds the name in this user's session; false when
+  // there is none, or it did not take the request within a few seconds.
+  virtual bool HandToRunningInstance(const std::string& request) = 0;
+  // Programs the user's log-on starts, by name: the command line stored under the name, or
+  // nothing when there is none. Setting and removing answer false when the system refuses
+  // (removing a name that is not there succeeds).
+  virtual std::optional<std::string> StartupEntry(const std::string& name) = 0;
+  virtual bool SetStartupEntry(const std::string& name, const std::string& command) = 0;
+  virtual bool RemoveStartupEntry(const std::string& name) = 0;
+  // The user's own (roaming) application-data folder, UTF-8; "" when the system names none.
+  virtual std::string UserDataFolder() = 0;
 };

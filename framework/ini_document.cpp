@@ -34,10 +34,10 @@ ParsedLine ParseLine(std::string_view text) {
     parsed.name = Trim(text.substr(1, close - 1));
     return parsed;
   }
-  parsed.kind = LineKind::kEntry;
   size_t equals = text.find('=');
+  if (equals == std::string_view::npos) return parsed;  // a bare word names no key
+  parsed.kind = LineKind::kEntry;
   parsed.name = Trim(text.substr(0, equals));
-  if (equals == std::string_view::npos) return parsed;
   std::string_view value = Trim(text.substr(equals + 1));
   if (value.size() >= 2 && value.front() == value.back() &&
       (value.front() == '"' || value.front() == '\''))

@@ -5,9 +5,10 @@
 // How the text is read: lines end at CR LF, LF or a lone CR; blanks (space, tab, CR, LF,
 // vertical tab, form feed and the ^Z end-of-file mark) around names and values do not count.
 // A line that begins with "[" and has a "]" names a section: the text up to the last "]".
-// One that begins with "[" and has no "]" is ignored. Any other non-blank line is a key: the
-// text before the first "=", the value after it, or the whole line with an empty value when it
-// has no "=". A value in one pair of matching quotes loses them. Only the first copy of a
+// One that begins with "[" and has no "]" is ignored. Any other non-blank line with an "=" is a
+// key: the text before the first "=", the value after it. A line without "=" is no key (it
+// reads as missing and a write adds the key after it, leaving the line as it was). A value in
+// one pair of matching quotes loses them. Only the first copy of a
 // section counts, and in it only the first copy of a key; names match with case ignored.
 #include <optional>
 #include <string>

@@ -144,6 +144,25 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
   WriteString(section, key, value ? "1" : "0");
 }
 
+bool CanWriteIniFile(const std::string& path) {
+  if (FILE* file = OpenFileUtf8(path, "r+b")) {
+    std::fclose(file);
+  } else if (errno != ENOENT) {
+    return false;
+  }
+  const std::string probe = path + TempSuffix();
+  FILE* file = OpenFileUtf8(probe, "wb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  RemoveFileUtf8(probe);
+  return true;
+}
+
+bool CopyIniFile(const std::string& from, const std::string& to) {
+  std::optional<std::string> content = ReadFileContent(from);
+  return content && ReplaceFile(to, *content);
+}
+
 std::string SettingsPathFor(const std::string& exePath) {
   size_t separator = exePath.find_last_of("\\:/");
   size_t nameStart = separator == std::string::npos ? 0 : separator + 1;

@@ -43,5 +43,11 @@ class TIniFile {
   std::string fileName_;
 };
 
+// Whether a write of the file would be taken now: the file, where it exists, opens for update,
+// and a new file can be made beside it, as a write makes its temporary file there.
+bool CanWriteIniFile(const std::string& path);
+// Copies the file byte for byte to `to`, replacing it in one step; false when either fails.
+bool CopyIniFile(const std::string& from, const std::string& to);
+
 // The settings file of an executable: its path with the extension replaced by ".ini".
 std::string SettingsPathFor(const std::string& exePath);

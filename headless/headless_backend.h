@@ -347,4 +347,46 @@ class HeadlessBackend : public Backend {
   WindowHandle focus_ = 0;
   TreeItem nextTreeItem_ = 1;
   int controlFontHeight_ = 12, systemFontHeight_ = 12, borderHeight_ = 1;
+
+  // ===== at home on a user's desktop (monitors_headless.cpp, instance_headless.cpp,
+  // startup_entry_headless.cpp) ==========================================================
+ public:
+  struct Monitor {
+    ScreenRect bounds, work;
+  };
+  // The monitors (the primary one at (0, 0)); none set: one monitor of ScreenSize, all work area.
+  void SetMonitors(std::vector<Monitor> monitors) { monitors_ = std::move(monitors); }
+  ScreenRect WorkAreaAt(ScreenPoint point) override;
+
+  // Copies of the program in one test process stand for copies in sessions: a copy reaches
+  // only the one that claimed the name of its own session and user.
+  void SetSessionUser(std::string session, std::string user) {
+    session_ = std::move(session);
+    user_ = std::move(user);
+  }
+  bool ClaimInstance(std::function<void(const std::string& request)> onRequest) override;
+  bool HandToRunningInstance(const std::string& request) override;
+  // What this copy handed over, in order.
+  std::vector<std::string> handedOver;
+
+  // The user's start-up entries; a refusal makes every change fail.
+  std::map<std::string, std::string> startupEntries;
+  void RefuseStartupChanges(bool refuse) { refuseStartupChanges_ = refuse; }
+  std::optional<std::string> StartupEntry(const std::string& name) override;
+  bool SetStartupEntry(const std::string& name, const std::string& command) override;
+  bool RemoveStartupEntry(const std::string& name) override;
+
+  // "" (the default): the system names no such folder.
+  void SetUserDataFolder(std::string folder) { userDataFolder_ = std::move(folder); }
+  std::string UserDataFolder() override { return userDataFolder_; }
+
+  ~HeadlessBackend() override;
+
+ private:
+  std::string InstanceName() const { return session_ + "/" + user_; }
+  std::vector<Monitor> monitors_;
+  std::string session_ = "1", user_ = "user";
+  std::function<void(const std::string&)> onInstanceRequest_;
+  bool refuseStartupChanges_ = false;
+  std::string userDataFolder_;
 };

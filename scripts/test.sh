@@ -82,7 +82,7 @@ export VELMORA_NO_MODAL_BOXES=1
 # hung.
 # Tests that show windows (menus, the pop-up meter, dialogs) run inside a virtual desktop, as the
 # program does: outside one, Wine stalls on every window shown or hidden.
-windowed=InteractiveHandlesWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
+windowed=InteractiveHandlesWin32Test.*:MenuAndSpinWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
 step "unit tests (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
   --gtest_filter="-TrayHandlesWin32Test.*:$windowed"
 step "tray handle budget (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \

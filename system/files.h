@@ -20,3 +20,7 @@ bool FlushToDisk(FILE* file);
 uint32_t CurrentProcessId();
 // The names of the entries of a folder (UTF-8); empty when it cannot be read.
 std::vector<std::string> FileNamesIn(const std::string& folder);
+// Makes the folder (its parent must exist); true when it exists afterwards.
+bool MakeFolderUtf8(const std::string& path);
+// Whether a file (not a folder) stands at the path.
+bool IsFileUtf8(const std::string& path);

@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -26,4 +27,15 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
   while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
   closedir(dir);
   return names;
+}
+
+bool MakeFolderUtf8(const std::string& path) {
+  struct stat info {};
+  if (mkdir(path.c_str(), 0777) == 0) return true;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool IsFileUtf8(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }

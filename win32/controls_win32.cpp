@@ -9,6 +9,7 @@
 #include "framework/dpi.h"
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
+#include "win32/up_down_win32.h"
 
 namespace {
 const wchar_t kControlClass[] = L"VelmoraControl";
@@ -102,6 +103,9 @@ WindowHandle Win32Backend::CreateControl(WindowSink* sink, const ControlParams& 
 
     case ControlKind::HotKey:
       SendMessageW(hwnd, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, 0);
+      break;
+    case ControlKind::UpDown:
+      KeepFirstAcceleration(hwnd);
       break;
     default:
       break;

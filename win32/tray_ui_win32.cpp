@@ -30,8 +30,8 @@ class MenuTree {
         AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
       } else if (e.id == 0) {
         OwnedMenu sub = Build(e.children);
-        if (sub && AppendMenuW(menu.Get(), MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub.Get()),
-                               caption.c_str()))
+        if (sub && AppendMenuW(menu.Get(), MF_POPUP | MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED),
+                               reinterpret_cast<UINT_PTR>(sub.Get()), caption.c_str()))
           attached_.push_back(SubMenu::Adopt(sub.Release()));  // goes with its parent now
       } else {
         AppendMenuW(menu.Get(), MF_STRING | (e.checked ? MF_CHECKED : MF_UNCHECKED),

@@ -133,6 +133,16 @@ class Win32Backend : public Backend {
   void CursorPos(WindowHandle control, int& x, int& y) override;
   bool PickColor(WindowHandle owner, uint32_t flags, int32_t& color) override;
 
+  // --- at home on a user's desktop (monitors_win32.cpp, instance_win32.cpp,
+  // startup_entry_win32.cpp) ---
+  ScreenRect WorkAreaAt(ScreenPoint point) override;
+  bool ClaimInstance(std::function<void(const std::string& request)> onRequest) override;
+  bool HandToRunningInstance(const std::string& request) override;
+  std::optional<std::string> StartupEntry(const std::string& name) override;
+  bool SetStartupEntry(const std::string& name, const std::string& command) override;
+  bool RemoveStartupEntry(const std::string& name) override;
+  std::string UserDataFolder() override;
+
   // A colour value of the framework as an RGB value (system colours resolved).
   static COLORREF ToRgb(int32_t color);
 
@@ -197,4 +207,7 @@ class Win32Backend : public Backend {
   std::map<HWND, ControlEntry> controls_;
   GdiFont dialogFont_;  // made at the first dialog, kept for the program's life
   bool controlClassRegistered_ = false;
+
+  // The claimed single-copy name and the window later starts hand over to (instance_win32.cpp).
+  std::shared_ptr<void> singleCopy_;
 };

@@ -86,8 +86,12 @@ inline std::vector<ReadCase> ReadCases() {
        {{"Tray]Icon", "A", "1"}, {"Tray", "A", kMissing}, {"B", "b", "2"}}},
       {"TwinSections", "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nx=9\r\nz=3\r\n",
        {{"A", "x", "1"}, {"A", "z", kMissing}, {"B", "y", "2"}}},
-      {"TwinKeys", "[A]\r\nK=1\r\nk=2\r\nbare\r\nbare=5\r\n",
-       {{"A", "k", "1"}, {"A", "bare", ""}}},
+      {"TwinKeys", "[A]\r\nK=1\r\nk=2\r\n", {{"A", "k", "1"}}},
+      // A line without "=" is no key: the key of that name is the next line that has one.
+      {"BareKeyThenKey", "[A]\r\nbare\r\nbare=5\r\n", {{"A", "bare", "5"}}},
+      {"BareKeysRead", "[section1]\r\nname1=val1\r\nname2=\"val2\"\r\nname3\r\nname4=a\r\n",
+       {{"section1", "name1", "val1"}, {"section1", "name2", "val2"}, {"section1", "name3", kMissing},
+        {"section1", "name4", "a"}}},
       {"Quotes",
        "[Q]\r\nd=\"a b\"\r\ns=' x '\r\nhalf=\"abc\r\nmixed=\"a'\r\ninner=\"a\" b\"\r\nempty=\"\"\r\n"
        "one=\"\r\n",
@@ -123,7 +127,10 @@ inline std::vector<WriteCase> WriteCases() {
       {"ReplaceKeepsSpellingAndNeighbours", "; note\r\n[a]\r\nx = 1 \r\n  K = 1 \r\n\r\n[B]\r\nk=9\r\n",
        "A", "k", "5", "; note\r\n[a]\r\nx = 1 \r\nK=5\r\n\r\n[B]\r\nk=9\r\n",
        {{"A", "x", "1"}, {"B", "k", "9"}}},
-      {"ReplaceBareKey", "[A]\r\nk\r\n", "A", "k", "5", "[A]\r\nk=5\r\n", {}},
+      // The bare line stays; the key goes after it, at the end of the section.
+      {"BareKeyLineKept", "[A]\r\nk\r\n[B]\r\ny=2\r\n", "A", "k", "5",
+       "[A]\r\nk\r\nk=5\r\n[B]\r\ny=2\r\n", {{"B", "y", "2"}}},
+      {"ReplaceKeyAfterBareTwin", "[A]\r\nk\r\nk=1\r\n", "A", "k", "5", "[A]\r\nk\r\nk=5\r\n", {}},
       {"ReplaceFirstOfTwins", "[A]\r\nk=1\r\nK=2\r\n", "A", "K", "5", "[A]\r\nk=5\r\nK=2\r\n", {}},
       {"ReplaceLastLineWithoutEnd", "[A]\r\nk=1", "A", "k", "5", "[A]\r\nk=5", {}},
       {"WriteEmptyValue", "[HotKey]\r\nHK_Defrag=Ctrl+D\r\n", "HotKey", "HK_Defrag", "",

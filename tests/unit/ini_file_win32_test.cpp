@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "framework/exceptions.h"
 #include "framework/ini_file.h"
@@ -40,10 +41,7 @@ struct WineDifference {
   const char* key;
   const char* wineValue;
 };
-const WineDifference kWineDifferences[] = {
-    // Windows reads a key line without "=" as that key with an empty value; Wine as no key.
-    {"TwinKeys", "A", "bare", kMissing},
-};
+const std::vector<WineDifference> kWineDifferences = {};
 
 bool RunningUnderWine() {
   return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;

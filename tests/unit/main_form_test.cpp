@@ -116,6 +116,15 @@ TEST_F(MainFormTest, EmptyPresentValueIsAnErrorNotADefault) {
   EXPECT_EQ(form->AutoCPU(), 0);
 }
 
+// A hand-edited line without "=" names no key: the default stands, as Windows reads it.
+TEST_F(MainFormTest, BareKeyLineReadsTheDefault) {
+  WriteSettings("[Defrag]\r\nValue\r\nAutoCPU\r\nAutoCPU=70\r\n");
+  Start();
+  EXPECT_TRUE(platform->messageBoxes.empty());
+  EXPECT_EQ(form->M_SetValue->Tag(), 32);  // a quarter of 128 MB
+  EXPECT_EQ(form->AutoCPU(), 70);
+}
+
 TEST_F(MainFormTest, TrayInfoBeyondTheMenuIsAListErrorAfterAllSettingsWereRead) {
   WriteSettings("[TrayIcon]\r\nTrayInfo=14\r\nPosX=7\r\n");
   Start();

@@ -100,6 +100,53 @@ TEST_F(PopupMeterTest, WindowIsPlacedAtThePointerAndKeptOnTheScreen) {
   }
 }
 
+// Layouts of two and three monitors (work areas less a 40-pixel task bar at the bottom of
+// each), with monitors left of and above the primary one at negative coordinates.
+struct MonitorCase {
+  const char* name;
+  std::vector<HeadlessBackend::Monitor> monitors;
+  int x, y;        // the pointer
+  int left, top;   // where the meter goes
+};
+
+class PopupMeterMonitorTest : public PopupMeterTest, public testing::WithParamInterface<MonitorCase> {};
+
+TEST_P(PopupMeterMonitorTest, StaysInsideTheWorkAreaOfTheMonitorUnderThePointer) {
+  const MonitorCase& c = GetParam();
+  platform->SetMonitors(c.monitors);
+  Start();
+  platform->SetCursorPos(c.x, c.y);
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  EXPECT_EQ(form->Left(), c.left);
+  EXPECT_EQ(form->Top(), c.top);
+}
+
+HeadlessBackend::Monitor MonitorAt(int left, int top, int width, int height) {
+  return {{left, top, left + width, top + height}, {left, top, left + width, top + height - 40}};
+}
+
+const std::vector<HeadlessBackend::Monitor> kLeftOfPrimary = {MonitorAt(0, 0, 1024, 768),
+                                                              MonitorAt(-1280, -256, 1280, 1024)};
+const std::vector<HeadlessBackend::Monitor> kThree = {
+    MonitorAt(0, 0, 1920, 1080), MonitorAt(-1024, 0, 1024, 768), MonitorAt(0, -900, 1600, 900)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PopupMeterMonitorTest,
+    testing::Values(
+        MonitorCase{"PrimaryMiddle", kLeftOfPrimary, 100, 100, 100, 100},
+        MonitorCase{"PrimaryBottomRight", kLeftOfPrimary, 1020, 720, 944, 645},
+        MonitorCase{"LeftMonitorMiddle", kLeftOfPrimary, -600, 100, -600, 100},
+        // At the right edge of the left monitor: kept on it, not pushed onto the primary.
+        MonitorCase{"LeftMonitorRightEdge", kLeftOfPrimary, -10, 100, -80, 100},
+        // Above its task bar at the bottom of the left monitor (work area ends at 728).
+        MonitorCase{"LeftMonitorBottom", kLeftOfPrimary, -1280, 700, -1280, 625},
+        MonitorCase{"LeftMonitorTopLeftCorner", kLeftOfPrimary, -1280, -256, -1280, -256},
+        MonitorCase{"ThreeBigPrimaryRight", kThree, 1900, 500, 1840, 500},
+        MonitorCase{"ThreeLeft", kThree, -5, 700, -80, 625},
+        MonitorCase{"ThreeAboveBottomRight", kThree, 1599, -41, 1520, -116},
+        MonitorCase{"ThreeAboveTop", kThree, 10, -900, 10, -900}),
+    [](const testing::TestParamInfo<MonitorCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PopupMeterTest, LabelsArePaintedInTheWindowColoursAndFollowEveryRefresh) {
   WriteSettings("[Window]\r\nBackColor=clNavy\r\nFontColor=clYellow\r\n");
   Start();

@@ -1,0 +1,28 @@
+// Requests that later starts of the program hand to this running copy.
+#include "app/main_form.h"
+#include "framework/application.h"
+#include "framework/conversions.h"
+#include "optimiser/max_mem.h"
+
+void TMainForm::LaterStart(const std::string& request) {
+  // A start-up that failed before the tray picture existed has nothing to draw progress on.
+  if (!FTrayBitmap) return;
+  if (request.empty()) {
+    ShowMeterAtPointer();
+    return;
+  }
+  int32_t amount;
+  if (!TryStrToInt(request, amount)) return;
+  // Dropped while a run goes on: that run is freeing the memory already, and a run queued
+  // behind it would only take the machine again for what was just done, as a hotkey or a
+  // menu choice cannot start one during a run either.
+  if (FDefragging) return;
+  MaxMem->Defrag(amount);
+}
+
+void TMainForm::ShowMeterAtPointer() {
+  ShowMeterValues(CurrentFigures());
+  PlaceMeterAtPointer();
+  SetVisible(true);
+  SetForeground();
+}
