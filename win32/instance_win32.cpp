@@ -5,6 +5,7 @@
 // sends the request with WM_COPYDATA. The receiver copies at most a short request, answers at
 // once and serves it from its own message queue, so a slow optimisation never holds the
 // sender. User-interface privilege isolation keeps lower-integrity programs from sending.
+#include <windows.h>
 #include <sddl.h>
 
 #include <deque>
@@ -111,7 +112,7 @@ struct InstanceListener {
 bool Win32Backend::ClaimInstance(std::function<void(const std::string& request)> onRequest) {
   auto listener = std::make_shared<InstanceListener>();
   const std::wstring name = InstanceName();
-  listener->mutex = KernelHandle(CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str()));
+  *listener->mutex.Out() = CreateMutexW(nullptr, FALSE, (L"Local\\" + name).c_str());
   if (!listener->mutex.Get() || GetLastError() == ERROR_ALREADY_EXISTS) return false;
   listener->onRequest = std::move(onRequest);
   WNDCLASSEXW cls{};
