@@ -1,6 +1,8 @@
 // The settings dialog's OK: the running form takes every setting at once.
 #include "app/main_form.h"
 #include "app/settings_file.h"
+#include "framework/desktop.h"
+#include "framework/platform.h"
 #include "probe/system_probe.h"
 
 int32_t TMainForm::TotalMemoryMB() const { return SystemProbe->Tag(); }
@@ -18,11 +20,9 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
   M_SetValue->Caption = "設定値(" + s.defragLabel + ")";
   M_SetValue->SetTag(s.defragMB);
   SystemProbe->SetRefreshInterval(s.refreshIntervalMs);
-  // The three hotkeys are registered anew; the results are not looked at.
+  // The three hotkeys are registered anew; the dialog names those the system refused.
   for (int index : {1, 2, 3}) HookHotKey->RemoveHotKey(index);
-  HookHotKey->SetHotKey(1, s.defragHotKey);
-  HookHotKey->SetHotKey(2, s.windowHotKey);
-  HookHotKey->SetHotKey(3, s.switchHotKey);
+  RegisterHotKeys(s.defragHotKey, s.windowHotKey, s.switchHotKey);
   FAutoMemory = s.autoMemory;
   AutoTimer->SetEnabled(false);
   if (s.autoTimeMinutes >= 1) {
@@ -40,4 +40,18 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
   L_MeterValue->Font.Color = s.windowFontColor;
   FTransparent = s.transparent;
   FResultFlag = s.resultFlag;
+}
+
+namespace {
+constexpr const char* kStartupEntryName = "Velmora";
+// The command the log-on runs: this program, quoted, as its path may hold spaces.
+std::string StartupCommand() { return "\"" + ExecutablePath() + "\""; }
+}  // namespace
+
+bool TMainForm::StartsWithWindows() const {
+  return ::StartsWithWindows(kStartupEntryName, StartupCommand());
+}
+
+void TMainForm::SetStartWithWindows(bool on) {
+  ::SetStartWithWindows(kStartupEntryName, StartupCommand(), on);
 }

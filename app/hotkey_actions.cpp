@@ -57,8 +57,29 @@ void TMainForm::TrayIconDblClick(TObject*) {
 }
 
 void TMainForm::RegisterStartupHotKeys(TIniFile& ini) {
-  // Every index is registered, also with no key; one the system refuses simply never fires.
-  HookHotKey->SetHotKey(1, TextToShortCut(ini.ReadString("HotKey", "HK_Defrag", "")));
-  HookHotKey->SetHotKey(2, TextToShortCut(ini.ReadString("HotKey", "HK_Window", "")));
-  HookHotKey->SetHotKey(3, TextToShortCut(ini.ReadString("HotKey", "HK_Switch", "")));
+  const TShortCut defrag = TextToShortCut(ini.ReadString("HotKey", "HK_Defrag", ""));
+  const TShortCut window = TextToShortCut(ini.ReadString("HotKey", "HK_Window", ""));
+  const TShortCut next = TextToShortCut(ini.ReadString("HotKey", "HK_Switch", ""));
+  RegisterHotKeys(defrag, window, next);
+}
+
+void TMainForm::RegisterHotKeys(TShortCut defrag, TShortCut window, TShortCut next) {
+  // Every index is registered, also with no key; one the system refuses never fires, so it is
+  // remembered to be named to the user.
+  hotKeys_ = {defrag, window, next};
+  refusedHotKeys_.clear();
+  for (int index : {1, 2, 3}) {
+    const TShortCut code = hotKeys_[index - 1];
+    if (!HookHotKey->SetHotKey(index, code) && code != 0) refusedHotKeys_.push_back(index);
+  }
+}
+
+std::string TMainForm::RefusedHotKeysText() const {
+  if (refusedHotKeys_.empty()) return "";
+  std::string keys;
+  for (int index : refusedHotKeys_) {
+    if (!keys.empty()) keys += ", ";
+    keys += ShortCutToText(hotKeys_[index - 1]);
+  }
+  return "ホットキー " + keys + " は他のプログラムが使用中です";
 }

@@ -164,7 +164,10 @@ void TMainForm::FormCreate(TObject*) {
   }
 
   TrayChange(TrayMenu->Items().Items(FTrayInfo));
-  TrayIcon->ShowBalloon("Velmora", SummaryText(CurrentFigures()), 1, 10);
+  // Hotkeys that another program holds are named under the figures.
+  std::string balloon = SummaryText(CurrentFigures());
+  if (const std::string refused = RefusedHotKeysText(); !refused.empty()) balloon += "\r\n" + refused;
+  TrayIcon->ShowBalloon("Velmora", balloon, 1, 10);
   L_Meter->Caption = kMeterNamesText;
   SetWidth(Scale(80));
   // Replaces the whole extended style: a tool window has no taskbar button.

@@ -118,6 +118,11 @@ class TMainForm : public TForm, public TSettingsHost {
   int32_t TotalMemoryMB() const override;
   std::string SettingsPath() const override;
   void ApplySettings(const TChosenSettings& settings) override;
+  std::vector<int> RefusedHotKeys() const override { return refusedHotKeys_; }
+  bool StartsWithWindows() const override;
+  void SetStartWithWindows(bool on) override;
+  // The line that names the refused hotkeys for the user ("" when none was refused).
+  std::string RefusedHotKeysText() const;
 
   // Read-only views of the private state, for tests.
   int32_t TrayInfo() const { return FTrayInfo; }
@@ -187,6 +192,11 @@ class TMainForm : public TForm, public TSettingsHost {
   // Running banners: their ends, and the flag that stops them all when the form goes.
   std::vector<std::shared_ptr<const TThreadEnd>> banners_;
   std::shared_ptr<std::atomic<bool>> bannerStop_ = std::make_shared<std::atomic<bool>>(false);
+
+  // Registers the three hotkeys under their indexes, remembering those the system refuses.
+  void RegisterHotKeys(TShortCut defrag, TShortCut window, TShortCut next);
+  std::vector<int> refusedHotKeys_;
+  std::vector<TShortCut> hotKeys_ = {0, 0, 0};
 
   bool trayInfoRead_ = false;
   std::optional<int32_t> storedTrayInfo_;  // the figure the last store wrote, or tried to

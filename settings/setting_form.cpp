@@ -24,22 +24,21 @@ TBounds SpinAt(int left, int top, int width = 49) { return {left, top, width, 21
 }  // namespace
 
 TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
-    : TDialogForm(owner, "設定", 405, 158), host_(host) {
+    : TDialogForm(owner, "設定", 405, 178), host_(host) {
   // Creation order is the tab order: the pages, the tree, OK, キャンセル.
   BuildPages();
   TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});
   B_OK = new TButton(this, Handle(), {232, 128, 75, 25}, "OK");
   B_Cancel = new TButton(this, Handle(), {320, 128, 75, 25}, "キャンセル");
+  L_SettingsPath = new TStaticLabel(this, Handle(), {8, 160, 389, 13}, "設定ファイル: " + host_.SettingsPath());
   // As in any dialog: Enter presses OK from a control that has no use for it (the tree has the
   // focus from the start), Esc presses キャンセル.
   B_OK->Default = true;
   B_Cancel->Cancel = true;
 
   treeRoot_ = TreeView->AddChild(0, "設定");
-  for (const char* node : kPageNodeTexts) {
-    TreeItem item = TreeView->AddChild(treeRoot_, node);
-    if (!firstPageNode_) firstPageNode_ = item;
-  }
+  for (size_t i = 0; i < pageNodes_.size(); ++i) pageNodes_[i] = TreeView->AddChild(treeRoot_, kPageNodeTexts[i]);
+  firstPageNode_ = pageNodes_[0];
   for (const char* item : kDesignItemTexts) ComboBox_Design->AddItem(item);
 
   TreeView->OnChange = [this](TObject* s) { TreeViewChange(s); };
@@ -141,6 +140,7 @@ void TSettingForm::BuildPages() {
   E_PosX = new TEditUpDown(this, p, SpinAt(168, 40));
   new TStaticLabel(this, p, {5, 71, 162, 13}, "タスクトレイ表示文字の位置 Y=");
   E_PosY = new TEditUpDown(this, p, SpinAt(168, 67));
+  Chk_StartWithWindows = new TCheckBox(this, p, {16, 92, 240, 17}, "Windows の起動時に起動する");
 
   FrameControls(Tab_ETC, "その他");
 

@@ -39,6 +39,9 @@ class TSettingForm : public TDialogForm {
   TCheckBox* Chk_Transparent;
   TCheckBox* Chk_Result;
   TEditUpDown *E_PosX, *E_PosY;
+  TCheckBox* Chk_StartWithWindows;
+  // Under the pages: the settings file in use, so that hand edits go to the right one.
+  TStaticLabel* L_SettingsPath;
 
   // The page showing now.
   TPanel* ActivePage() const { return activePage_; }
@@ -68,8 +71,15 @@ class TSettingForm : public TDialogForm {
   TColor* SlotOfCombo();
 
   TSettingsHost& host_;
+  // Whether the program started with Windows when the dialog opened: OK changes the system's
+  // entry only when the box was changed, so an entry of another copy stays untouched.
+  bool startedWithWindows_ = false;
+  // After OK: names a hotkey the system refused and puts the focus on its field; false when
+  // every key was taken.
+  bool NameRefusedHotKey();
   TreeItem treeRoot_ = 0;
   TreeItem firstPageNode_ = 0;
+  std::array<TreeItem, 6> pageNodes_{};  // the tree's node of each page
   TPanel* activePage_ = nullptr;
   std::array<TPanel*, 6> pages_{};
 };

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "framework/application.h"
 #include "framework/ini_file.h"
+#include "framework/platform.h"
 #include "settings/setting_form.h"
 
 namespace {
@@ -19,6 +21,8 @@ void TSettingForm::FormCreate(TObject*) {
   E_AutoMemory->SetMax(ClampToInt16(totalMB));
   TreeView->Expand(treeRoot_);
   TreeView->Select(firstPageNode_);
+  startedWithWindows_ = host_.StartsWithWindows();
+  Chk_StartWithWindows->SetChecked(startedWithWindows_);
   LoadSettings();
 }
 
@@ -90,8 +94,31 @@ void TSettingForm::CBClick(TObject*) {
 void TSettingForm::B_OKClick(TObject*) {
   const TChosenSettings chosen = Chosen();
   host_.ApplySettings(chosen);
-  WriteSettings(chosen);  // a refused write raises, and the dialog stays open
+  // A refused write raises, and the dialog stays open.
+  if (Chk_StartWithWindows->Checked() != startedWithWindows_) {
+    host_.SetStartWithWindows(Chk_StartWithWindows->Checked());
+    startedWithWindows_ = Chk_StartWithWindows->Checked();
+  }
+  WriteSettings(chosen);
+  // What was chosen has taken effect and is stored; a key another program holds is named, and
+  // the dialog stays open at its field so that another can be chosen.
+  if (NameRefusedHotKey()) return;
   ModalResult = mrOk;
+}
+
+bool TSettingForm::NameRefusedHotKey() {
+  const std::vector<int> refused = host_.RefusedHotKeys();
+  if (refused.empty()) return false;
+  THotKey* fields[] = {HK_Defrag, HK_Window, HK_Switch};
+  THotKey* field = fields[refused.front() - 1];
+  ShowMessageBox(Handle(),
+                 "ホットキー " + ShortCutToText(field->HotKey()) +
+                     " は他のプログラムが使用中のため登録できません。別のキーを選んでください",
+                 Application->Title(), MB_OK_FLAG | MB_ICONWARNING_FLAG);
+  TreeView->Select(pageNodes_[3]);  // ホットキー
+  ShowPage(Tab_Hotkey);
+  field->SetFocus();
+  return true;
 }
 
 void TSettingForm::B_CancelClick(TObject*) { ModalResult = mrCancel; }

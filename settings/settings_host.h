@@ -4,6 +4,7 @@
 // The dialog knows nothing else of the program.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/conversions.h"
 
@@ -32,6 +33,13 @@ class TSettingsHost {
   virtual std::string SettingsPath() const = 0;
   // OK: the running program takes every setting at once, without yielding to other messages.
   virtual void ApplySettings(const TChosenSettings& settings) = 0;
+  // The hotkeys the system refused at their latest registration (another program holds them),
+  // by index: 1 the optimisation, 2 the window, 3 the figure. Codes of 0 are never refused.
+  virtual std::vector<int> RefusedHotKeys() const = 0;
+  // Whether the user's log-on starts this program, read from the system each time.
+  virtual bool StartsWithWindows() const = 0;
+  // Stores or removes that start; raises with the message for the user when refused.
+  virtual void SetStartWithWindows(bool on) = 0;
 
  protected:
   ~TSettingsHost() = default;

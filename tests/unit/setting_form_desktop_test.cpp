@@ -1,0 +1,145 @@
+// The settings dialog on a user's desktop: starting with Windows through the user's start-up
+// entry, hotkeys another program holds named at start and on OK, and the settings file in use
+// shown under the pages.
+#include <gtest/gtest.h>
+
+#include "framework/hotkey.h"
+#include "settings/setting_form.h"
+#include "tests/unit/main_form_fixture.h"
+
+namespace {
+
+constexpr TShortCut kCtrlAltW = scCtrl | scAlt | 'W';
+constexpr TShortCut kCtrlAltQ = scCtrl | scAlt | 'Q';
+
+class SettingFormDesktopTest : public MainFormTest {
+ protected:
+  void Open(std::function<void(TSettingForm&)> driver) {
+    platform->OnNextModal([this, driver](WindowHandle dialog) {
+      for (int i = 0; i < app->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TSettingForm*>(app->Components(i)); f && f->Handle() == dialog) driver(*f);
+    });
+    form->SettingsDialog();
+  }
+  // Opens the dialog, sets the box as given and presses OK; whether the box was ticked at opening.
+  bool OkWithStartBox(bool on) {
+    bool ticked = false;
+    Open([&](TSettingForm& f) {
+      ticked = f.Chk_StartWithWindows->Checked();
+      if (f.Chk_StartWithWindows->Checked() != on) platform->Click(f.Chk_StartWithWindows->Handle());
+      platform->Click(f.B_OK->Handle());
+    });
+    return ticked;
+  }
+  std::string Quoted() const { return "\"" + (dir / "Velmora.exe").string() + "\""; }
+};
+
+TEST_F(SettingFormDesktopTest, StartBoxWritesAndRemovesTheUsersStartupEntry) {
+  Start();
+  EXPECT_FALSE(OkWithStartBox(true));
+  EXPECT_EQ(platform->startupEntries, (std::map<std::string, std::string>{{"Velmora", Quoted()}}));
+  EXPECT_TRUE(OkWithStartBox(false));
+  EXPECT_TRUE(platform->startupEntries.empty());
+  EXPECT_TRUE(platform->messageBoxes.empty());
+  EXPECT_EQ(Settings().find("Velmora.exe"), std::string::npos);  // the registry is the only record
+}
+
+TEST_F(SettingFormDesktopTest, StartBoxIsTickedOnlyForAnEntryNamingThisProgram) {
+  struct Case {
+    std::string stored;
+    bool ticked;
+  } cases[] = {{Quoted(), true},
+               {(dir / "Velmora.exe").string(), true},  // without quotes, as written by hand
+               {"\"" + (dir / "VELMORA.EXE").string() + "\"", true},
+               {"\"C:\\Other\\Velmora.exe\"", false},
+               {Quoted() + " 64", false}};
+  Start();
+  for (const Case& c : cases) {
+    platform->startupEntries = {{"Velmora", c.stored}};
+    EXPECT_EQ(OkWithStartBox(c.ticked), c.ticked) << c.stored;
+    // An unchanged box leaves the entry as it was, another program's included.
+    EXPECT_EQ(platform->startupEntries["Velmora"], c.stored);
+  }
+}
+
+TEST_F(SettingFormDesktopTest, RefusedStartupEntryIsReportedAndTheDialogStaysOpen) {
+  Start();
+  platform->RefuseStartupChanges(true);
+  bool stayedOpen = false;
+  Open([&](TSettingForm& f) {
+    platform->Click(f.Chk_StartWithWindows->Handle());
+    platform->Click(f.B_OK->Handle());
+    stayedOpen = f.ModalResult == mrNone;
+    f.ModalResult = mrCancel;
+  });
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text,
+            "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Velmora に書き込めません.");
+  EXPECT_TRUE(platform->startupEntries.empty());
+}
+
+TEST_F(SettingFormDesktopTest, HotKeyHeldElsewhereIsNamedOnOkWithItsFieldFocused) {
+  Start();
+  platform->HoldHotKeyElsewhere(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'W');
+  bool stayedOpen = false, focused = false, onItsPage = false;
+  bool closedAfterAnotherKey = false;
+  Open([&](TSettingForm& f) {
+    platform->EnterShortCut(f.HK_Window->Handle(), kCtrlAltW);
+    platform->SetFocus(f.TreeView->Handle());
+    platform->Click(f.B_OK->Handle());
+    stayedOpen = f.ModalResult == mrNone;
+    focused = platform->FocusedControl() == f.HK_Window->Handle();
+    onItsPage = f.ActivePage() == f.Tab_Hotkey;
+    platform->EnterShortCut(f.HK_Window->Handle(), kCtrlAltQ);
+    platform->Click(f.B_OK->Handle());
+    closedAfterAnotherKey = f.ModalResult == mrOk;
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(focused);
+  EXPECT_TRUE(onItsPage);
+  EXPECT_TRUE(closedAfterAnotherKey);
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text,
+            "ホットキー Ctrl+Alt+W は他のプログラムが使用中のため登録できません。別のキーを選んでください");
+  EXPECT_EQ(platform->messageBoxes[0].flags, MB_OK_FLAG | MB_ICONWARNING_FLAG);
+  EXPECT_TRUE(platform->PressHotKey(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'Q'));
+  EXPECT_NE(Settings().find("HK_Window=Ctrl+Alt+Q"), std::string::npos);
+}
+
+TEST_F(SettingFormDesktopTest, StartUpBalloonNamesEveryHotKeyHeldElsewhere) {
+  WriteSettings("[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Window=Ctrl+Alt+W\r\nHK_Switch=Ctrl+Alt+S\r\n");
+  platform->HoldHotKeyElsewhere(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'W');
+  platform->HoldHotKeyElsewhere(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'S');
+  Start();
+  ASSERT_EQ(platform->TheTrayEntry()->balloons.size(), 1u);
+  const std::string text = platform->TheTrayEntry()->balloons[0].text;
+  EXPECT_EQ(text.substr(0, 4), "CPU ");
+  EXPECT_EQ(text.substr(text.find("MB\r\n") + 4),
+            "ホットキー Ctrl+Alt+W, Ctrl+Alt+S は他のプログラムが使用中です");
+  EXPECT_EQ(form->RefusedHotKeys(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(SettingFormDesktopTest, StartUpBalloonWithEveryKeyTakenShowsTheFiguresOnly) {
+  WriteSettings("[HotKey]\r\nHK_Window=Ctrl+Alt+W\r\n");
+  Start();
+  const std::string text = platform->TheTrayEntry()->balloons.at(0).text;
+  EXPECT_EQ(text.find("ホットキー"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 2), "MB");
+}
+
+TEST_F(SettingFormDesktopTest, SettingsFileInUseIsShownUnderThePages) {
+  fs::create_directories(dir / "data");
+  platform->SetUserDataFolder((dir / "data").string());
+  std::ofstream(dir / "Program Files") << "not a folder";
+  platform->SetExecutablePath((dir / "Program Files" / "Velmora.exe").string());
+  Start();
+  std::string shown;
+  Open([&](TSettingForm& f) {
+    shown = f.L_SettingsPath->Caption();
+    f.ModalResult = mrCancel;
+  });
+  EXPECT_EQ(shown, "設定ファイル: " + (dir / "data" / "Velmora" / "Velmora.ini").string());
+}
+
+}  // namespace
