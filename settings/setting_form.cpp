@@ -23,6 +23,34 @@ constexpr int kPageSize = 2;
 TBounds SpinAt(int left, int top, int width = 49) { return {left, top, width, 21}; }
 }  // namespace
 
+std::string PathToShow(const std::string& path) {
+  // What the path label holds: 42 of the dialog font's ASCII characters, a wide (non-ASCII)
+  // character counting as two.
+  constexpr int kRoom = 42;
+  constexpr std::string_view kGap = "…";
+  auto room = [](std::string_view text) {
+    int units = 0;
+    for (unsigned char c : text)
+      if (c < 0x80) units += 1;
+      else if ((c & 0xC0) != 0x80) units += 2;  // a character's first byte
+    return units;
+  };
+  if (room(path) <= kRoom || path.size() <= 3) return path;
+  // The drive, then as much of the end as fits: the file's name and its folders matter most.
+  const std::string head = path.substr(0, 3);
+  int used = room(head) + 2;
+  size_t start = path.size();
+  while (start > head.size()) {
+    size_t previous = start - 1;
+    while (previous > head.size() && (static_cast<unsigned char>(path[previous]) & 0xC0) == 0x80) --previous;
+    const int units = room(std::string_view(path).substr(previous, start - previous));
+    if (used + units > kRoom) break;
+    used += units;
+    start = previous;
+  }
+  return head + std::string(kGap) + path.substr(start);
+}
+
 TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
     : TDialogForm(owner, "設定", 405, 178), host_(host) {
   // Creation order is the tab order: the pages, the tree, OK, キャンセル.
@@ -30,7 +58,8 @@ TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
   TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});
   B_OK = new TButton(this, Handle(), {232, 128, 75, 25}, "OK");
   B_Cancel = new TButton(this, Handle(), {320, 128, 75, 25}, "キャンセル");
-  L_SettingsPath = new TStaticLabel(this, Handle(), {8, 160, 389, 13}, "設定ファイル: " + host_.SettingsPath());
+  new TStaticLabel(this, Handle(), {8, 160, 72, 13}, "設定ファイル:");
+  L_SettingsPath = new TStaticLabel(this, Handle(), {80, 160, 317, 13}, PathToShow(host_.SettingsPath()));
   // As in any dialog: Enter presses OK from a control that has no use for it (the tree has the
   // focus from the start), Esc presses キャンセル.
   B_OK->Default = true;

@@ -3,6 +3,7 @@
 // when it is made; OK applies every setting to the running main form at once and then writes
 // them all; キャンセル or the close box discards every edit.
 #include <array>
+#include <string>
 
 #include "controls/edit_up_down.h"
 #include "controls/select_color_button.h"
@@ -15,6 +16,10 @@ inline constexpr const char* kPageNodeTexts[6] = {"メモリの最適化", "自�
 // Items of the design combo, in the order of the colour slots.
 inline constexpr const char* kDesignItemTexts[4] = {"タスクトレイの文字の色", "タスクトレイの背景色",
                                                     "ウインドウの文字の色", "ウインドウの背景色"};
+
+// The settings file's path as the dialog shows it: whole when it fits its label, else its first
+// three characters (the drive) and its end, with "…" between.
+std::string PathToShow(const std::string& path);
 
 class TSettingForm : public TDialogForm {
  public:

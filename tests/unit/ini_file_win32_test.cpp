@@ -41,7 +41,13 @@ struct WineDifference {
   const char* key;
   const char* wineValue;
 };
-const std::vector<WineDifference> kWineDifferences = {};
+const std::vector<WineDifference> kWineDifferences = {
+    // A line without "=" is no key for either. Windows then reads the next line that has one;
+    // Wine stops at the bare line and reads the key as missing.
+    {"BareKeyThenKey", "A", "bare", kMissing},
+    {"BareKeyLineKept", "A", "k", kMissing},
+    {"ReplaceKeyAfterBareTwin", "A", "k", kMissing},
+};
 
 bool RunningUnderWine() {
   return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
@@ -134,7 +140,8 @@ TEST_P(IniFileWriteAgainstSystem, EachReadsWhatTheOtherWrote) {
   for (const Lookup& lookup : lookups) {
     const std::string where = std::string(lookup.section) + "/" + lookup.key;
     EXPECT_EQ(SystemRead(system, lookup), lookup.value) << "system file, system reader: " << where;
-    EXPECT_EQ(SystemRead(ours, lookup), lookup.value) << "our file, system reader: " << where;
+    EXPECT_EQ(SystemRead(ours, lookup), SystemValue(c.name, lookup))
+        << "our file, system reader: " << where;
     EXPECT_EQ(OursRead(system, lookup), lookup.value) << "system file, our reader: " << where;
     EXPECT_EQ(OursRead(ours, lookup), lookup.value) << "our file, our reader: " << where;
   }

@@ -139,7 +139,18 @@ TEST_F(SettingFormDesktopTest, SettingsFileInUseIsShownUnderThePages) {
     shown = f.L_SettingsPath->Caption();
     f.ModalResult = mrCancel;
   });
-  EXPECT_EQ(shown, "設定ファイル: " + (dir / "data" / "Velmora" / "Velmora.ini").string());
+  EXPECT_EQ(shown, PathToShow((dir / "data" / "Velmora" / "Velmora.ini").string()));
+}
+
+TEST(SettingsPathToShow, LongPathsKeepTheirDriveAndTheirEnd) {
+  EXPECT_EQ(PathToShow("C:\\Tools\\Velmora.ini"), "C:\\Tools\\Velmora.ini");
+  const std::string exact42 = "C:\\" + std::string(27, 'a') + "\\Velmora.ini";
+  EXPECT_EQ(PathToShow(exact42), exact42);
+  EXPECT_EQ(PathToShow("C:\\Users\\someone\\AppData\\Roaming\\Velmora\\Velmora.ini"),
+            "C:\\…e\\AppData\\Roaming\\Velmora\\Velmora.ini");
+  // Wide characters count twice and are never cut in half.
+  EXPECT_EQ(PathToShow("C:\\Users\\山田太郎山田太郎\\AppData\\Velmora\\Velmora.ini"),
+            "C:\\…山田太郎\\AppData\\Velmora\\Velmora.ini");
 }
 
 }  // namespace
