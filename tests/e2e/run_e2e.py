@@ -75,20 +75,21 @@ def malformed_setting_shows_an_error_box_captioned_with_the_title():
 def numeric_argument_optimises_and_ends_other_arguments_start_normally():
     ending = ["64", " 64", "+64", "$40", "0x40", "0", "-5"]
     staying = ["64 ", "64MB", "abc"]
-    runs = [(arg, Velmora(WORK, "cmd-%d" % i).start(arg)) for i, arg in enumerate(ending + staying)]
+    # With no copy running, each start with an amount optimises by itself and ends.
+    runs = [(arg, Velmora(WORK, "cmd-%d" % i).start(arg)) for i, arg in enumerate(ending)]
     failures = []
     for arg, v in runs:
-        if arg in ending and not v.ended_within(40):
+        if not v.ended_within(40):
             failures.append("%r kept running" % arg)
-    time.sleep(3)  # "keeps running" can only be seen over some time
-    for arg, v in runs:
-        if arg in staying and not v.running():
+    # The others stay. One copy runs at a time in a session, so each has the session to itself.
+    for i, arg in enumerate(staying):
+        v = Velmora(WORK, "cmd-stay-%d" % i).start(arg)
+        time.sleep(3)  # "keeps running" can only be seen over some time
+        if not v.running():
             failures.append("%r ended" % arg)
-    harness.end_session()
-    for arg, v in runs:
-        if arg in staying:
-            v.ended_within(20)
-    harness.kill_all()
+        harness.end_session()
+        v.ended_within(20)
+        harness.kill_all()
     check(not failures, "; ".join(failures))
 
 
