@@ -4,13 +4,14 @@
 # declaring per-monitor DPI awareness), stripped with their symbols in Velmora.exe.debug beside
 # them, and small. Prints both sizes.
 #
-# Size budget of the 64-bit exe: 384 KiB (393216 bytes). It was 239 KB before the settings dialog,
-# the About window, the tray menu and the pop-up meter, and 355 KB with them; small native tray
-# utilities ship in about 300 KB. A change that passes the budget has most likely pulled the C++
+# Size budget of the 64-bit exe: 400 KiB (409600 bytes). It was 239 KB before the settings dialog,
+# the About window, the tray menu and the pop-up meter, 355 KB with them, and 395 KB with one copy
+# per session, the settings folder fallback and start with Windows; small native tray utilities
+# ship in about 300 KB. A change that passes the budget has most likely pulled the C++
 # library's stream, locale, filesystem or printf machinery back in (see cmake/small_exe.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-X64_BUDGET_BYTES=393216
+X64_BUDGET_BYTES=409600
 status=0
 # The version lives in framework/version.h alone; the resources must carry that one.
 version_macro() { sed -nE "s/^#define $1 \"?([^\"]*)\"?$/\1/p" framework/version.h; }

@@ -8,6 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "tests/unit/random_session.h"
 
 namespace {
@@ -18,6 +24,15 @@ constexpr long kFixedSessions = 150;  // file operations are slow under the comp
 #else
 constexpr long kFixedSessions = 600;
 #endif
+
+// Runs of the suite side by side (plain and under the sanitizers) keep to folders of their own.
+long ProcessNumber() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(getpid());
+#endif
+}
 
 long FromEnvironment(const char* name, long fallback) {
   const char* text = std::getenv(name);
@@ -54,7 +69,8 @@ TEST(RandomSessions, EverySessionEndsWithNothingLeftAndNothingLost) {
   const long sessions = FromEnvironment("VELMORA_SESSIONS", kFixedSessions);
   const auto first = static_cast<uint64_t>(FromEnvironment("VELMORA_FIRST_SEED", 1));
   const std::string dir =
-      (std::filesystem::temp_directory_path() / ("velmora-sessions-" + std::to_string(first))).string();
+      (std::filesystem::temp_directory_path() /
+       ("velmora-sessions-" + std::to_string(first) + "-" + std::to_string(ProcessNumber()))).string();
   std::signal(SIGSEGV, SayWhichSession);
   std::signal(SIGABRT, SayWhichSession);
   long actions = 0, failed = 0;
