@@ -10,6 +10,7 @@
 #include "controls/edit_up_down.h"
 #include "framework/dialog_form.h"
 #include "tests/unit/win32_main_form_fixture.h"
+#include "win32/up_down_win32.h"
 
 namespace {
 
@@ -47,9 +48,14 @@ TEST_F(MenuAndSpinWin32Test, SpinArrowsKeepOneAccelerationEntry) {
   auto* edit = new TEditUpDown(&dialog, dialog.Handle(), {10, 10, 60, 21});
   HWND arrows = reinterpret_cast<HWND>(edit->UpDown()->Handle());
   UDACCEL entries[4] = {};
-  const LRESULT count = SendMessageW(arrows, UDM_GETACCEL, 4, reinterpret_cast<LPARAM>(entries));
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(entries[0].nSec, 0u);  // the system's first entry: at once, by one
+  // As made: at most the first entry (Windows starts with three; Wine's control reports none).
+  EXPECT_LE(SendMessageW(arrows, UDM_GETACCEL, 4, reinterpret_cast<LPARAM>(entries)), 1);
+  // A table of three, as Windows gives, is cut to its first entry.
+  UDACCEL three[3] = {{0, 1}, {2, 5}, {5, 20}};
+  SendMessageW(arrows, UDM_SETACCEL, 3, reinterpret_cast<LPARAM>(three));
+  KeepFirstAcceleration(arrows);
+  ASSERT_EQ(SendMessageW(arrows, UDM_GETACCEL, 4, reinterpret_cast<LPARAM>(entries)), 1);
+  EXPECT_EQ(entries[0].nSec, 0u);
   EXPECT_EQ(entries[0].nInc, 1u);
 }
 
