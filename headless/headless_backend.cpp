@@ -258,9 +258,13 @@ void HeadlessBackend::ModifyTrayIcon(TrayHandle tray, IconHandle icon, const std
     t.shown = false;
     return;
   }
+  ShowWhatWasGiven(t);
+}
+
+void HeadlessBackend::ShowWhatWasGiven(TrayRecord& t) {
   t.icon = t.pending.icon;
   t.hasIcon = t.pending.hasIcon;
-  t.tip = tip;
+  t.tip = t.pending.tip;
 }
 
 bool HeadlessBackend::TrayIconShown(TrayHandle tray) {
@@ -274,9 +278,7 @@ bool HeadlessBackend::ShowTrayIconAgain(TrayHandle tray) {
   TrayRecord& t = it->second;
   ++t.adds;
   if (ShellRefuses()) return t.shown = false;
-  t.icon = t.pending.icon;
-  t.hasIcon = t.pending.hasIcon;
-  t.tip = t.pending.tip;
+  ShowWhatWasGiven(t);
   return t.shown = true;
 }
 

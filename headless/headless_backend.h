@@ -320,6 +320,8 @@ class HeadlessBackend : public Backend {
   int openBoxes_ = 0;
   int trayRefusals_ = 0;
   bool ShellRefuses();
+  // The shell takes what the program last gave the entry.
+  void ShowWhatWasGiven(TrayRecord& tray);
   int bitmapFailCountdown_ = -1;
   WindowHandle appWindow_;
   std::string exePath_ = "Velmora.exe";

@@ -467,14 +467,8 @@ SessionOutcome Session::Play() {
   } catch (...) {
     Fault("escaped: an unknown exception");
   }
-  if (form_) {
-    try {
-      delete form_;
-    } catch (...) {
-    }
-  }
   try {
-    app_.reset();
+    app_.reset();  // frees the main form too, if the session stopped before its end
   } catch (...) {
     Fault("the application's end raised");
   }
