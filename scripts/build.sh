@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the given presets (default: all four), each with only what the test run uses unless
-# told otherwise: native and native-asan the unit tests, windows-x64 the program, the unit tests
-# and the About preview (the end-to-end tests drive it), windows-x86 the program.
+# told otherwise: native and native-asan the unit tests, windows-x64 the program, the unit tests,
+# the About preview and two helper programs (the end-to-end tests use them), windows-x86 the
+# program.
 # VELMORA_BUILD_ALL=1 builds every target of each preset (benchmarks, tools).
 # The presets build side by side: one make hands out the job slots to all of them, so that no
 # more compilers run at once than there are cores, and one preset's configure or link runs
@@ -14,7 +15,7 @@ targets() {  # the targets of a preset that the test run needs
   [ -n "${VELMORA_BUILD_ALL:-}" ] && return
   case "$1" in
     native | native-asan) echo "--target velmora-tests" ;;
-    windows-x64) echo "--target Velmora velmora-tests about-preview" ;;
+    windows-x64) echo "--target Velmora velmora-tests about-preview hold-hotkey window-texts" ;;
     windows-x86) echo "--target Velmora" ;;
   esac
 }

@@ -114,6 +114,17 @@ def screenshot(path, window="root"):
 # right end of the taskbar along its bottom edge.
 DESKTOP_SIZE = (1024, 768)
 TRAY_BOX = (DESKTOP_SIZE[0] - 40, DESKTOP_SIZE[1] - 24, 40, 24)  # x, y, width, height
+# The notification area and the taskbar left of it, where a second icon would show.
+WIDE_TRAY_BOX = (DESKTOP_SIZE[0] - 160, DESKTOP_SIZE[1] - 24, 160, 24)
+
+
+def to_windows_path(path):
+    """The path as the program sees it: under the prefix's drive_c on C:, elsewhere on Z:."""
+    path = os.path.abspath(path)
+    drive_c = os.path.join(os.path.abspath(os.environ["WINEPREFIX"]), "drive_c")
+    if path.startswith(drive_c + os.sep):
+        return "C:" + path[len(drive_c):].replace("/", "\\")
+    return "Z:" + path.replace("/", "\\")
 
 
 def colour_counts(png, box):

@@ -473,6 +473,24 @@ def about_window_from_the_menu_closes_with_enter_and_opens_again():
     harness.end_session("velmora-e2e")
 
 
+# --- on a user's desktop: one copy, settings where the user can write, start with Windows,
+# hotkeys another program holds ------------------------------------------------------------------
+def desktop_test(name):
+    @test
+    def fn():
+        import desktop_e2e
+        getattr(desktop_e2e, name)(sys.modules[__name__])
+    fn.__name__ = name
+    return fn
+
+
+for _name in ("second_start_hands_over_to_the_running_copy",
+              "exe_in_a_read_only_folder_keeps_its_settings_in_the_application_data_folder",
+              "start_with_windows_box_writes_and_removes_the_run_value",
+              "hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box"):
+    desktop_test(_name)
+
+
 @test
 def random_use_with_a_fixed_seed_neither_crashes_ends_nor_grows():
     import random_use_e2e
