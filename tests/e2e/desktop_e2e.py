@@ -136,6 +136,9 @@ def exe_in_a_read_only_folder_keeps_its_settings_in_the_application_data_folder(
     check = e2e.check
     appdata = appdata_settings()
     shutil.rmtree(os.path.dirname(appdata), ignore_errors=True)
+    left = os.path.join(e2e.WORK, "read-only")
+    if os.path.ismount(left):  # left by a run that was cut short
+        subprocess.run(["umount", left], check=False)
     v = Velmora(e2e.WORK, "read-only")
     beside = "[TrayIcon]\nTrayInfo=3\nBackColor=clRed\n[Defrag]\nValue=77\n"
     v.write_settings(beside)
@@ -182,7 +185,8 @@ def exe_in_a_read_only_folder_keeps_its_settings_in_the_application_data_folder(
 def run_value():
     """The data of the Run value "Velmora", or None when there is none."""
     out = subprocess.run([harness.WINE, "reg", "query", RUN_KEY, "/v", "Velmora"],
-                         env=harness.wine_env(), capture_output=True, text=True, timeout=60)
+                         env=harness.wine_env(), capture_output=True, text=True, errors="replace",
+                         timeout=60)
     for line in out.stdout.splitlines():
         parts = line.split(None, 2)
         if len(parts) == 3 and parts[0] == "Velmora" and parts[1] == "REG_SZ":
@@ -286,7 +290,9 @@ def hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box(
         check(keyboard.keyboard_window() == "設定", "the keyboard is with %r, not the dialog" %
               keyboard.keyboard_window())
         harness.keys("Escape")
-        check(v.running(), "the program ended")
+        # The helper's start made the desktop, so the explorer that started the program has
+        # ended: the program's own process is looked for.
+        check(copies_running(v.exe) == 1, "the program ended")
         harness.end_session(DESKTOP)
     finally:
         holder.kill()
