@@ -15,5 +15,6 @@ while (($#)); do
 done
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j"$(nproc)" --target velmora-tests >/dev/null
+# The sessions come in parts; one process per core plays its share of them.
 VELMORA_SESSIONS=$sessions VELMORA_FIRST_SEED=$seed \
-  "build/$preset/velmora-tests" --gtest_filter='RandomSessions.*' --gtest_brief=1
+  bash scripts/gtest-shards.sh "$(nproc)" "build/$preset/velmora-tests" --gtest_filter='*RandomSessions.*'

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test: native unit tests (plain and under AddressSanitizer/UBSan), the same unit
-# tests as a Windows program under Wine, a check of both Windows executables, and the
-# end-to-end tests that drive Velmora.exe under Wine on a virtual display.
+# tests as a Windows program under Wine, a check of both Windows executables, a check that the
+# build refuses a subsystem that reaches past the framework, and the end-to-end tests that drive
+# Velmora.exe under Wine on a virtual display.
+#
+# What can run side by side does: the sanitizer shares and the layering check together, and the
+# Wine tests in two lanes, each with a display and a Wine prefix of its own (much of a Wine test
+# is waiting for a window to show). Each step's output is shown whole when it ends.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -23,24 +28,23 @@ failed_steps=0
 tests_passed=0
 tests_failed=0
 logdir=$(mktemp -d)
-XVFB_PID=
-# Whatever way the script ends: Wine's server and the display go, and so do the logs.
+xvfb_pids=()
+prefixes=()
+# Whatever way the script ends: Wine's servers and the displays go, and so do the logs.
 cleanup() {
-  if [ -n "${WINEPREFIX:-}" ]; then timeout 30 wineserver -k 2>/dev/null; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
+  local prefix pid
+  for prefix in "${prefixes[@]}"; do WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null; done
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null; done
   rm -rf "$logdir"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-# Runs one step, keeps its output and adds the tests it ran to the totals (a step that is no
-# test runner counts as one test).
-step() {  # step NAME COMMAND...
-  local name=$1; shift
-  local log="$logdir/${#results[@]}.log" ok=1 p f t0=$SECONDS
-  echo "== $name"
-  "$@" 2>&1 | tee "$log"
-  local rc=${PIPESTATUS[0]}
-  timings+=("$(printf '%5d s  %s' $((SECONDS - t0)) "$name")")
+
+# Counts a step that has ended: its status, its wall time, and the tests it ran (a step that is
+# no test runner counts as one test).
+account() {  # account NAME LOG STATUS SECONDS
+  local name=$1 log=$2 rc=$3 seconds=$4 ok=1 p f
+  timings+=("$(printf '%5d s  %s' "$seconds" "$name")")
   ((rc == 0)) || ok=0
   tr -d '\r' <"$log" >"$log.txt"  # Windows programs end their lines with CR LF
   if ((rc == 124)); then  # ended by its time-out: name the test that was running
@@ -62,31 +66,76 @@ step() {  # step NAME COMMAND...
   if ((ok)); then results+=("ok    $name"); else results+=("FAIL  $name"); failed_steps=$((failed_steps + 1)); fi
 }
 
-step "unit tests (native)" ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
-step "unit tests (AddressSanitizer, UBSan)" timeout 900 build/native-asan/velmora-tests --gtest_brief=1
-step "Windows executables" timeout 120 bash scripts/check-binaries.sh
-step "layering: the build refuses each planted escape" timeout 1200 bash scripts/check-layering.sh
+# Runs one step now, its output shown as it comes.
+step() {  # step NAME COMMAND...
+  local name=$1 log="$logdir/step-${#results[@]}.log" t0=$SECONDS
+  shift
+  echo "== $name"
+  "$@" 2>&1 | tee "$log"
+  account "$name" "$log" "${PIPESTATUS[0]}" $((SECONDS - t0))
+}
 
+# Runs a command with its output into LOG; its status and wall time go to LOG.status.
+run_into() {  # run_into LOG COMMAND...
+  local log=$1 t0=$SECONDS rc
+  shift
+  "$@" >"$log" 2>&1
+  rc=$?
+  echo "$rc $((SECONDS - t0))" >"$log.status"
+}
+
+# Steps run in the background: `queue NAME LOG` names the steps in the order they are to be
+# shown, `collect PID...` waits for the background jobs and then shows and counts each step.
+queued=()
+queue() { queued+=("$1|$2"); }
+collect() {  # collect PID...
+  local pid entry name log rc seconds
+  for pid in "$@"; do wait "$pid"; done
+  for entry in "${queued[@]}"; do
+    name=${entry%%|*} log=${entry#*|}
+    echo "== $name"
+    cat "$log" 2>/dev/null
+    if [ -f "$log.status" ]; then read -r rc seconds <"$log.status"; else rc=1 seconds=0; fi
+    account "$name" "$log" "$rc" "$seconds"
+  done
+  queued=()
+}
+
+step "unit tests (native)" ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
+step "Windows executables" timeout 120 bash scripts/check-binaries.sh
+
+# The sanitizer run in two shares, the layering check, and the two Wine prefixes (made once).
 source scripts/wine-env.sh
-export WINEPREFIX=$PWD/build/wineprefix-test
-start_xvfb || exit 1
-t0=$SECONDS
-if ! boot=$(timeout 300 bash -c 'source scripts/wine-env.sh; ensure_wine_prefix_checked' 2>&1); then
-  echo "wineboot failed: $boot"
-  exit 1
-fi
-timings+=("$(printf '%5d s  %s' $((SECONDS - t0)) "Wine prefix")")
-# A message box in a unit test would wait for a user for ever: the backend fails the run instead.
-export VELMORA_NO_MODAL_BOXES=1
-# Without --gtest_brief the log names each test as it starts, so a time-out can name the one that
-# hung.
-# Tests that show windows (menus, the pop-up meter, dialogs) run inside a virtual desktop, as the
-# program does: outside one, Wine stalls on every window shown or hidden.
-windowed=InteractiveHandlesWin32Test.*:MenuAndSpinWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
-step "unit tests (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
-  --gtest_filter="-TrayHandlesWin32Test.*:$windowed"
-step "tray handle budget (Windows x64, Wine)" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
-  --gtest_filter=TrayHandlesWin32Test.*
+prefixes=("$PWD/build/wineprefix-test" "$PWD/build/wineprefix-test2")
+boot_prefix() {  # boot_prefix PREFIX
+  WINEPREFIX=$1 timeout 300 bash -c 'source scripts/wine-env.sh; ensure_wine_prefix_checked'
+}
+boot_prefixes() {
+  local first rc
+  boot_prefix "${prefixes[0]}" &
+  first=$!
+  boot_prefix "${prefixes[1]}"
+  rc=$?
+  wait "$first" && return $rc
+}
+queue "unit tests (AddressSanitizer, UBSan)" "$logdir/asan.log"
+run_into "$logdir/asan.log" timeout 900 bash scripts/gtest-shards.sh 2 build/native-asan/velmora-tests --gtest_brief=1 &
+asan=$!
+queue "layering: the build refuses each planted escape" "$logdir/layering.log"
+run_into "$logdir/layering.log" timeout 1200 bash scripts/check-layering.sh &
+layering=$!
+queue "Wine prefixes" "$logdir/prefixes.log"
+run_into "$logdir/prefixes.log" boot_prefixes &
+boot=$!
+collect "$asan" "$layering" "$boot"
+
+displays=()
+for _ in 1 2; do
+  start_xvfb || exit 1
+  xvfb_pids+=("$XVFB_PID")
+  displays+=("$DISPLAY")
+done
+
 # Wine's explorer answers 0 whatever the program in its desktop answered, so the tests' own
 # report says how they went; none written means they never finished.
 in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
@@ -98,11 +147,42 @@ in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
   grep -qE '<testsuites [^>]*failures="0"[^>]*errors="0"' "$report" 2>/dev/null ||
     { echo "the tests in the Wine desktop did not all pass"; return 1; }
 }
-step "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" \
-  in_wine_desktop 1200 build/windows-x64/velmora-tests.exe --gtest_filter="$windowed"
-unset VELMORA_NO_MODAL_BOXES
-# The random-use test plays some three minutes of its own.
-step "end-to-end (Wine)" timeout 1500 python3 tests/e2e/run_e2e.py
+# Tests that show windows (menus, the pop-up meter, dialogs) run inside a virtual desktop, as the
+# program does: outside one, Wine stalls on every window shown or hidden.
+windowed=InteractiveHandlesWin32Test.*:MenuAndSpinWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
+
+# Lane 1: the Windows unit tests, then the random use of the program.
+queue "unit tests (Windows x64, Wine)" "$logdir/wine-unit.log"
+queue "tray handle budget (Windows x64, Wine)" "$logdir/wine-tray.log"
+queue "end-to-end random use (Wine)" "$logdir/random-use.log"
+(
+  export WINEPREFIX=${prefixes[0]} DISPLAY=${displays[0]}
+  # A message box in a unit test would wait for a user for ever: the backend fails the run instead.
+  export VELMORA_NO_MODAL_BOXES=1
+  # Without --gtest_brief the log names each test as it starts, so a time-out can name the one
+  # that hung.
+  run_into "$logdir/wine-unit.log" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
+    --gtest_filter="-TrayHandlesWin32Test.*:$windowed"
+  run_into "$logdir/wine-tray.log" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
+    --gtest_filter=TrayHandlesWin32Test.*
+  unset VELMORA_NO_MODAL_BOXES
+  # Some two minutes of random use with a fixed seed.
+  run_into "$logdir/random-use.log" timeout 900 python3 tests/e2e/random_use_e2e.py
+) &
+lane1=$!
+# Lane 2: the windowed unit tests, then the end-to-end tests.
+queue "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" "$logdir/wine-windowed.log"
+queue "end-to-end (Wine)" "$logdir/e2e.log"
+(
+  export WINEPREFIX=${prefixes[1]} DISPLAY=${displays[1]}
+  export VELMORA_NO_MODAL_BOXES=1
+  run_into "$logdir/wine-windowed.log" \
+    in_wine_desktop 1200 build/windows-x64/velmora-tests.exe --gtest_filter="$windowed"
+  unset VELMORA_NO_MODAL_BOXES
+  run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
+) &
+lane2=$!
+collect "$lane1" "$lane2"
 
 echo
 printf '%s\n' "${timings[@]}"

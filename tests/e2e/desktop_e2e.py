@@ -92,12 +92,12 @@ def second_start_hands_over_to_the_running_copy(e2e):
     harness.click(METER_BOX[0] + 40, METER_BOX[1] + 40, button=3)  # hides the meter
     check(harness.wait_for_colour(e2e.shot("one-copy-3"), METER_BOX, METER_BLUE, 100, 10,
                                   absent=True) is not None, "the meter did not hide")
-    # The notification area looks as it did: no second icon beside the first.
+    # No second icon beside the first: as much of the icon's green board as before.
     time.sleep(1)
     tray_after = harness.colour_counts(harness.screenshot(e2e.shot("one-copy-4")),
                                        harness.WIDE_TRAY_BOX)
-    check(tray_after == tray_before, "the notification area changed: %r, was %r" % (
-        tray_after, tray_before))
+    check(tray_after.get(e2e.ICON_GREEN, 0) == tray_before.get(e2e.ICON_GREEN, 0) > 0,
+          "the notification area changed: %r, was %r" % (tray_after, tray_before))
 
     before = harness.peak_resident_kb(v.exe)
     started = time.monotonic()

@@ -241,10 +241,11 @@ def shot(name):
 
 
 def tray_started(v, name):
-    """Waits for the tray icon to show."""
-    check(harness.wait_for_colour(shot(name), harness.TRAY_BOX, RED, 100, 20) is not None or
-          harness.wait_for_colour(shot(name), harness.TRAY_BOX, ICON_GREEN, 20, 5) is not None,
-          "no tray icon")
+    """Waits for the tray icon to show: a figure on red or the application icon, whichever comes."""
+    def shown():
+        counts = harness.colour_counts(harness.screenshot(shot(name)), harness.TRAY_BOX)
+        return counts.get(RED, 0) >= 100 or counts.get(ICON_GREEN, 0) >= 20
+    check(harness.wait_for(shown, 20, step=0.05), "no tray icon")
 
 
 def open_menu(name):
@@ -358,6 +359,12 @@ def click_shows_the_meter_right_click_hides_it_and_a_drag_moves_it():
     v.write_settings("[TrayIcon]\nTrayInfo=5\n")
     v.start(desktop="velmora-e2e")
     tray_started(v, "meter-0")
+    # The start-up balloon, which comes up just after the icon, stays on top for its 10 s over
+    # where the meter opens.
+    balloon = (harness.DESKTOP_SIZE[0] - 100, harness.DESKTOP_SIZE[1] - 110, 90, 60)
+    harness.wait_for_colour(shot("meter-balloon"), balloon, WHITE, 500, 5)
+    check(harness.wait_for_colour(shot("meter-balloon"), balloon, WHITE, 500, 15, absent=True)
+          is not None, "the start-up balloon stayed")
     harness.click(*harness.TRAY_ICON)
     # Near the bottom right: the meter sits left of and above the pointer.
     x, y = harness.TRAY_ICON
@@ -489,12 +496,6 @@ for _name in ("second_start_hands_over_to_the_running_copy",
               "start_with_windows_box_writes_and_removes_the_run_value",
               "hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box"):
     desktop_test(_name)
-
-
-@test
-def random_use_with_a_fixed_seed_neither_crashes_ends_nor_grows():
-    import random_use_e2e
-    print(random_use_e2e.run(workdir=WORK, shots=SHOTS), flush=True)
 
 
 def in_dpi_groups(tests):

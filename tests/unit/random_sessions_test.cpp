@@ -65,9 +65,16 @@ int ShortestFailingSteps(uint64_t seed, int steps, const std::string& dir) {
   return shortest;
 }
 
-TEST(RandomSessions, EverySessionEndsWithNothingLeftAndNothingLost) {
-  const long sessions = FromEnvironment("VELMORA_SESSIONS", kFixedSessions);
-  const auto first = static_cast<uint64_t>(FromEnvironment("VELMORA_FIRST_SEED", 1));
+// The sessions are played in parts, each a test of its own, so that test runs side by side
+// (ctest -j, shards of one run) share them out.
+constexpr int kParts = 4;
+class RandomSessions : public testing::TestWithParam<int> {};
+
+TEST_P(RandomSessions, EverySessionEndsWithNothingLeftAndNothingLost) {
+  const long all = FromEnvironment("VELMORA_SESSIONS", kFixedSessions);
+  const long begin = all * GetParam() / kParts, sessions = all * (GetParam() + 1) / kParts - begin;
+  const auto first =
+      static_cast<uint64_t>(FromEnvironment("VELMORA_FIRST_SEED", 1)) + static_cast<uint64_t>(begin);
   const std::string dir =
       (std::filesystem::temp_directory_path() /
        ("velmora-sessions-" + std::to_string(first) + "-" + std::to_string(ProcessNumber()))).string();
@@ -91,5 +98,7 @@ TEST(RandomSessions, EverySessionEndsWithNothingLeftAndNothingLost) {
               static_cast<unsigned long long>(first), actions, failed);
   std::filesystem::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Part, RandomSessions, testing::Range(0, kParts));
 
 }  // namespace
