@@ -151,9 +151,9 @@ in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
 # program does: outside one, Wine stalls on every window shown or hidden.
 windowed=InteractiveHandlesWin32Test.*:MenuAndSpinWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
 
-# Lane 1: the Windows unit tests, then the random use of the program.
+# Lane 1: the Windows unit tests, those that show windows, then the random use of the program.
 queue "unit tests (Windows x64, Wine)" "$logdir/wine-unit.log"
-queue "tray handle budget (Windows x64, Wine)" "$logdir/wine-tray.log"
+queue "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" "$logdir/wine-windowed.log"
 queue "end-to-end random use (Wine)" "$logdir/random-use.log"
 (
   export WINEPREFIX=${prefixes[0]} DISPLAY=${displays[0]}
@@ -163,21 +163,21 @@ queue "end-to-end random use (Wine)" "$logdir/random-use.log"
   # that hung.
   run_into "$logdir/wine-unit.log" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
     --gtest_filter="-TrayHandlesWin32Test.*:$windowed"
-  run_into "$logdir/wine-tray.log" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
-    --gtest_filter=TrayHandlesWin32Test.*
+  run_into "$logdir/wine-windowed.log" \
+    in_wine_desktop 1200 build/windows-x64/velmora-tests.exe --gtest_filter="$windowed"
   unset VELMORA_NO_MODAL_BOXES
   # Some two minutes of random use with a fixed seed.
   run_into "$logdir/random-use.log" timeout 900 python3 tests/e2e/random_use_e2e.py
 ) &
 lane1=$!
-# Lane 2: the windowed unit tests, then the end-to-end tests.
-queue "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" "$logdir/wine-windowed.log"
+# Lane 2: the tray's handle budget, then the end-to-end tests.
+queue "tray handle budget (Windows x64, Wine)" "$logdir/wine-tray.log"
 queue "end-to-end (Wine)" "$logdir/e2e.log"
 (
   export WINEPREFIX=${prefixes[1]} DISPLAY=${displays[1]}
   export VELMORA_NO_MODAL_BOXES=1
-  run_into "$logdir/wine-windowed.log" \
-    in_wine_desktop 1200 build/windows-x64/velmora-tests.exe --gtest_filter="$windowed"
+  run_into "$logdir/wine-tray.log" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
+    --gtest_filter=TrayHandlesWin32Test.*
   unset VELMORA_NO_MODAL_BOXES
   run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
 ) &

@@ -70,16 +70,25 @@ class SettingFormWin32Test : public Win32MainFormTest {
   }
 
   enum class Closed { ByTheSteps, Left };
-  // Opens the dialog and runs the steps one per timer tick, each after the messages the one
-  // before caused; a dialog still open after the last one is cancelled.
+  // Opens the dialog and runs the steps from timer ticks, each once the messages the one before
+  // caused are served (nothing but timers waiting, and some milliseconds gone, as a busy machine
+  // may hand out a tick first); a dialog still open half a second after the last step is
+  // cancelled.
   Closed Run(std::vector<std::function<void(TSettingForm&)>> steps) {
+    constexpr DWORD kSettleMs = 30, kLastStepMs = 500;
     size_t next = 0;
     bool left = false;
+    DWORD previous = GetTickCount();
     Open([&](TSettingForm& dialog) {
+      const DWORD since = GetTickCount() - previous;
+      const bool settled = HIWORD(GetQueueStatus(QS_ALLINPUT & ~QS_TIMER)) == 0 && since >= kSettleMs;
       if (next < steps.size()) {
+        if (!settled) return true;
         steps[next++](dialog);
+        previous = GetTickCount();
         return true;
       }
+      if (!settled || since < kLastStepMs) return true;
       left = true;
       return false;
     });
