@@ -2,7 +2,8 @@
 # Shows that the build itself keeps the subsystems off the platform. In a scratch copy of the
 # sources, configured as the windows-x64 preset is, each escape below is planted in turn at the
 # top of a portable subsystem file, and the compile of that file, run with the build's own
-# command (checked for errors only, no code made), must fail; the file as it is must compile.
+# command (checked for errors only, stopped at the first, no code made), must fail; the file as it
+# is must compile.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 scratch=$(mktemp -d)
@@ -24,7 +25,7 @@ import json, shlex, sys
 entries, rel = json.load(open(sys.argv[1])), sys.argv[2]
 for e in entries:
     if e["file"].endswith("/" + rel):
-        print("cd %s && %s -fsyntax-only" % (shlex.quote(e["directory"]), e["command"]))
+        print("cd %s && %s -fsyntax-only -Wfatal-errors" % (shlex.quote(e["directory"]), e["command"]))
         break
 PY
 }

@@ -151,10 +151,12 @@ in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
 # program does: outside one, Wine stalls on every window shown or hidden.
 windowed=InteractiveHandlesWin32Test.*:MenuAndSpinWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
 
-# Lane 1: the Windows unit tests, those that show windows, then the random use of the program.
+# Lane 1: the Windows unit tests, those that show windows, the random use of the program and the
+# end-to-end tests at 144 DPI.
 queue "unit tests (Windows x64, Wine)" "$logdir/wine-unit.log"
 queue "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" "$logdir/wine-windowed.log"
 queue "end-to-end random use (Wine)" "$logdir/random-use.log"
+queue "end-to-end at 144 DPI (Wine)" "$logdir/e2e-144.log"
 (
   export WINEPREFIX=${prefixes[0]} DISPLAY=${displays[0]}
   # A message box in a unit test would wait for a user for ever: the backend fails the run instead.
@@ -168,9 +170,11 @@ queue "end-to-end random use (Wine)" "$logdir/random-use.log"
   unset VELMORA_NO_MODAL_BOXES
   # Some two minutes of random use with a fixed seed.
   run_into "$logdir/random-use.log" timeout 900 python3 tests/e2e/random_use_e2e.py
+  # The end-to-end tests at 144 DPI, which evens out the lanes' times.
+  E2E_ONLY=144_dpi run_into "$logdir/e2e-144.log" timeout 900 python3 tests/e2e/run_e2e.py
 ) &
 lane1=$!
-# Lane 2: the tray's handle budget, then the end-to-end tests.
+# Lane 2: the tray's handle budget, then the other end-to-end tests.
 queue "tray handle budget (Windows x64, Wine)" "$logdir/wine-tray.log"
 queue "end-to-end (Wine)" "$logdir/e2e.log"
 (
@@ -179,7 +183,7 @@ queue "end-to-end (Wine)" "$logdir/e2e.log"
   run_into "$logdir/wine-tray.log" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
     --gtest_filter=TrayHandlesWin32Test.*
   unset VELMORA_NO_MODAL_BOXES
-  run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
+  E2E_SKIP=144_dpi run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
 ) &
 lane2=$!
 collect "$lane1" "$lane2"

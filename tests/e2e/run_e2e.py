@@ -2,7 +2,8 @@
 """End-to-end tests: the 64-bit Velmora.exe under Wine, driven from outside.
 
 Needs DISPLAY (an X server, Xvfb in CI) and WINEPREFIX (a prepared prefix). Prints one line per
-test and a closing 'e2e: N passed, N failed' line; exits non-zero on any failure."""
+test and a closing 'e2e: N passed, N failed' line; exits non-zero on any failure. E2E_ONLY and
+E2E_SKIP (parts of test names, comma-separated) choose the tests run."""
 import os
 import subprocess
 import sys
@@ -507,11 +508,15 @@ def in_dpi_groups(tests):
 def main():
     os.makedirs(WORK, exist_ok=True)
     passed = failed = 0
-    only = os.environ.get("E2E_ONLY")
+    # E2E_ONLY and E2E_SKIP: parts of test names, comma-separated (the test script runs the
+    # tests in two lanes side by side this way).
+    only = [part for part in os.environ.get("E2E_ONLY", "").split(",") if part]
+    skip = [part for part in os.environ.get("E2E_SKIP", "").split(",") if part]
     # The prefix may have been left at another resolution by a run that was cut short.
     dpi = None
     for fn in in_dpi_groups(TESTS):
-        if only and only not in fn.__name__:
+        if (only and not any(part in fn.__name__ for part in only)) or \
+                any(part in fn.__name__ for part in skip):
             continue
         wanted = getattr(fn, "dpi", 96)
         if wanted != dpi:
