@@ -541,6 +541,9 @@ def run(seed=DEFAULT_SEED, minutes=DEFAULT_MINUTES, workdir=None, shots=None, ve
     fails. Returns a line of figures (and the actions, verbose)."""
     workdir = workdir or os.path.join(os.environ["WINEPREFIX"], "drive_c", "e2e")
     shots = shots or os.path.join(harness.ROOT, "build", "e2e-shots")
+    # From a Wine session of its own: whatever ran before in the prefix (a desktop of other
+    # tests still closing) is ended first.
+    harness.kill_all()
     session = RandomUse(seed, minutes, workdir)
     try:
         growth = session.run()

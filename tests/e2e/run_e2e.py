@@ -507,6 +507,7 @@ def in_dpi_groups(tests):
 
 def main():
     os.makedirs(WORK, exist_ok=True)
+    harness.kill_all()  # whatever ran before in the prefix; each test then ends its own
     passed = failed = 0
     # E2E_ONLY and E2E_SKIP: parts of test names, comma-separated (the test script runs the
     # tests in two lanes side by side this way).
