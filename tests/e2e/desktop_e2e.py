@@ -22,14 +22,12 @@ MOD_ALT, MOD_CONTROL, VK_W = 1, 2, 0x57
 
 def in_desktop(*args):
     """The command that runs a Windows program inside the tests' virtual desktop."""
-    return [harness.WINE, "explorer", "/desktop=%s,%dx%d" % ((DESKTOP,) + harness.DESKTOP_SIZE),
-            *args]
+    return harness.wine_command(*args, desktop=DESKTOP)
 
 
 def copies_running(exe):
     """How many processes run the program started from exe."""
-    out = subprocess.run(["pgrep", "-f", "^" + exe], capture_output=True, text=True)
-    return len(out.stdout.split())
+    return len(harness.pids_of(exe))
 
 
 def appdata_settings():

@@ -37,10 +37,7 @@ class Velmora:
             return f.read()
 
     def start(self, *args, desktop=None):
-        cmd = [WINE]
-        if desktop:
-            cmd += ["explorer", "/desktop=%s,1024x768" % desktop]
-        cmd += [self.exe, *args]
+        cmd = wine_command(self.exe, *args, desktop=desktop)
         for attempt in range(3):
             self.process = subprocess.Popen(cmd, cwd=self.folder, env=wine_env(),
                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -68,10 +65,15 @@ def taskbar_shows():
     return colour_counts(screenshot(os.path.join(ROOT, "build", "e2e-taskbar.png")), box).get((255, 255, 255), 0) >= 10000
 
 
+def wine_command(*args, desktop=None):
+    """The command that runs a Windows program, inside the named virtual desktop if given."""
+    return [WINE] + (["explorer", "/desktop=%s,%dx%d" % ((desktop,) + DESKTOP_SIZE)]
+                     if desktop else []) + list(args)
+
+
 def end_session(desktop=None):
     """Ends the Windows session; for programs in a virtual desktop, inside that desktop."""
-    cmd = [WINE] + (["explorer", "/desktop=%s,%dx%d" % ((desktop,) + DESKTOP_SIZE)] if desktop else [])
-    subprocess.run(cmd + ["wineboot", "--end-session"], env=wine_env(),
+    subprocess.run(wine_command("wineboot", "--end-session", desktop=desktop), env=wine_env(),
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
 
 
@@ -218,10 +220,15 @@ def wait_for_colour(path, box, rgb, at_least, seconds, absent=False):
     return time.monotonic() - start if wait_for(seen, seconds, step=0.05) else None
 
 
+def pids_of(exe_path):
+    """The processes running the program started from exe_path."""
+    out = subprocess.run(["pgrep", "-f", "^" + exe_path], capture_output=True, text=True)
+    return out.stdout.split()
+
+
 def peak_resident_kb(exe_path):
     """The peak resident memory (VmHWM) of the running program started from exe_path."""
-    out = subprocess.run(["pgrep", "-f", "^" + exe_path], capture_output=True, text=True)
-    for pid in out.stdout.split():
+    for pid in pids_of(exe_path):
         try:
             with open("/proc/%s/status" % pid) as f:
                 for line in f:
