@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/main_form.h"
@@ -13,6 +14,7 @@
 #include "optimiser/max_mem.h"
 #include "probe/sources/fake_sources.h"
 #include "probe/system_probe.h"
+#include "settings/setting_form.h"
 #include "tests/unit/headless_app.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +83,16 @@ class MainFormTest : public HeadlessAppTest {
         checked = i;
       }
     return checked;
+  }
+
+  // Opens the settings dialog as the "設定" command does; the driver acts as the user while it
+  // shows.
+  void OpenSettingForm(const std::function<void(TSettingForm&)>& driver) {
+    platform->OnNextModal([this, driver](WindowHandle dialog) {
+      for (int i = 0; i < app->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TSettingForm*>(app->Components(i)); f && f->Handle() == dialog) driver(*f);
+    });
+    form->SettingsDialog();
   }
 
   fs::path dir;

@@ -14,17 +14,10 @@ constexpr TShortCut kCtrlAltQ = scCtrl | scAlt | 'Q';
 
 class SettingFormDesktopTest : public MainFormTest {
  protected:
-  void Open(std::function<void(TSettingForm&)> driver) {
-    platform->OnNextModal([this, driver](WindowHandle dialog) {
-      for (int i = 0; i < app->ComponentCount(); ++i)
-        if (auto* f = dynamic_cast<TSettingForm*>(app->Components(i)); f && f->Handle() == dialog) driver(*f);
-    });
-    form->SettingsDialog();
-  }
   // Opens the dialog, sets the box as given and presses OK; whether the box was ticked at opening.
   bool OkWithStartBox(bool on) {
     bool ticked = false;
-    Open([&](TSettingForm& f) {
+    OpenSettingForm([&](TSettingForm& f) {
       ticked = f.Chk_StartWithWindows->Checked();
       if (f.Chk_StartWithWindows->Checked() != on) platform->Click(f.Chk_StartWithWindows->Handle());
       platform->Click(f.B_OK->Handle());
@@ -66,7 +59,7 @@ TEST_F(SettingFormDesktopTest, RefusedStartupEntryIsReportedAndTheDialogStaysOpe
   Start();
   platform->RefuseStartupChanges(true);
   bool stayedOpen = false;
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     platform->Click(f.Chk_StartWithWindows->Handle());
     platform->Click(f.B_OK->Handle());
     stayedOpen = f.ModalResult == mrNone;
@@ -84,7 +77,7 @@ TEST_F(SettingFormDesktopTest, HotKeyHeldElsewhereIsNamedOnOkWithItsFieldFocused
   platform->HoldHotKeyElsewhere(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'W');
   bool stayedOpen = false, focused = false, onItsPage = false;
   bool closedAfterAnotherKey = false;
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     platform->EnterShortCut(f.HK_Window->Handle(), kCtrlAltW);
     platform->SetFocus(f.TreeView->Handle());
     platform->Click(f.B_OK->Handle());
@@ -135,7 +128,7 @@ TEST_F(SettingFormDesktopTest, SettingsFileInUseIsShownUnderThePages) {
   platform->SetExecutablePath((dir / "Program Files" / "Velmora.exe").string());
   Start();
   std::string shown;
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     shown = f.L_SettingsPath->Caption();
     f.ModalResult = mrCancel;
   });

@@ -14,14 +14,6 @@ namespace {
 
 class SettingFormTest : public MainFormTest {
  protected:
-  // Opens the dialog as the "設定" command does; the driver acts as the user while it shows.
-  void Open(std::function<void(TSettingForm&)> driver) {
-    platform->OnNextModal([this, driver](WindowHandle dialog) {
-      for (int i = 0; i < app->ComponentCount(); ++i)
-        if (auto* f = dynamic_cast<TSettingForm*>(app->Components(i)); f && f->Handle() == dialog) driver(*f);
-    });
-    form->SettingsDialog();
-  }
   std::string Line(const std::string& key) const {
     std::string text = Settings();
     size_t at = text.find("\n" + key + "=");
@@ -37,7 +29,7 @@ TEST_F(SettingFormTest, OkWithoutTouchingAnythingWritesTheLoadedValuesBroughtInt
       "[TrayIcon]\nPosX=20\nPosY=-3\nFontColor=$000000FF\nBackColor=clsilver\nRefreshInterval=1500\n"
       "[HotKey]\nHK_Window=alt+ctrl+w\n[Window]\nBackColor=255\n");
   Start();
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     EXPECT_EQ(f.L_DefragValue->Caption(), "128MB");
     EXPECT_TRUE(f.TreeView->Focused());
     platform->Click(f.B_OK->Handle());
@@ -65,7 +57,7 @@ TEST_F(SettingFormTest, OkWithoutTouchingAnythingWritesTheLoadedValuesBroughtInt
 
 TEST_F(SettingFormTest, EditsReachTheRunningProgramAtOnceAndTheFile) {
   Start();
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     platform->ScrollTo(f.Track_DefragValue->Handle(), f.Track_DefragValue->Position());  // moved, not changed
     EXPECT_EQ(f.L_DefragValue->Caption(), "32M");
     platform->ScrollTo(f.Track_RefreshInterval->Handle(), 0);
@@ -89,7 +81,7 @@ TEST_F(SettingFormTest, EditsReachTheRunningProgramAtOnceAndTheFile) {
   EXPECT_EQ(Line("HK_Defrag"), "HK_Defrag=Ctrl+Alt+D");
   EXPECT_EQ(Line("AutoMemory"), "AutoMemory=-16");
 
-  Open([&](TSettingForm& f) {  // and the period rule off again
+  OpenSettingForm([&](TSettingForm& f) {  // and the period rule off again
     EXPECT_EQ(f.L_DefragValue->Caption(), "32MB");
     EXPECT_TRUE(f.Chk_AutoTime->Checked());
     platform->Click(f.Chk_AutoTime->Handle());
@@ -109,7 +101,7 @@ TEST_F(SettingFormTest, OkEndsAWaitingRunAndTheLockOut) {
     platform->Advance(60000);
     ASSERT_EQ(form->LockTimer() != nullptr, !gate);
     ASSERT_EQ(form->DefragPending(), gate);
-    Open([&](TSettingForm& f) { platform->Click(f.B_OK->Handle()); });
+    OpenSettingForm([&](TSettingForm& f) { platform->Click(f.B_OK->Handle()); });
     EXPECT_FALSE(form->DefragPending());
     EXPECT_EQ(form->LockTimer(), nullptr);
     Quit();
@@ -121,7 +113,7 @@ TEST_F(SettingFormTest, CancelAndTheCloseBoxChangeNothing) {
   Start();
   const std::string before = Settings();
   for (bool closeBox : {false, true}) {
-    Open([&](TSettingForm& f) {
+    OpenSettingForm([&](TSettingForm& f) {
       platform->ScrollTo(f.Track_DefragValue->Handle(), 100);
       platform->Click(f.Chk_AutoMemory->Handle());
       if (closeBox)
@@ -133,7 +125,7 @@ TEST_F(SettingFormTest, CancelAndTheCloseBoxChangeNothing) {
     EXPECT_EQ(form->M_SetValue->Caption, "設定値(40MB)");
     EXPECT_EQ(form->AutoMemory(), -16);
   }
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     EXPECT_EQ(f.Track_DefragValue->Position(), 40);  // the file's, not the cancelled edit's
     f.ModalResult = mrCancel;
   });
@@ -141,7 +133,7 @@ TEST_F(SettingFormTest, CancelAndTheCloseBoxChangeNothing) {
 
 TEST_F(SettingFormTest, TreeSwitchesPagesAndTheRootKeepsTheCurrentOne) {
   Start();
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     TPanel* pages[] = {f.Tab_Defrag, f.Tab_AutoDefrag, f.Tab_UpDateTime, f.Tab_Hotkey, f.Tab_Desine, f.Tab_ETC};
     EXPECT_EQ(f.ActivePage(), f.Tab_Defrag);
     for (int i = 1; i < 6; ++i) {
@@ -158,7 +150,7 @@ TEST_F(SettingFormTest, TreeSwitchesPagesAndTheRootKeepsTheCurrentOne) {
 
 TEST_F(SettingFormTest, TabOrderRunsThroughThePageThenTreeOkAndCancel) {
   Start();
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     std::vector<WindowHandle> order;
     for (int i = 0; i < 4; ++i) {
       platform->PressKey(VK_TAB_KEY);
@@ -172,13 +164,13 @@ TEST_F(SettingFormTest, TabOrderRunsThroughThePageThenTreeOkAndCancel) {
 
 TEST_F(SettingFormTest, EnterOnTheTreePressesOkAndEscCancel) {
   Start();
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     EXPECT_TRUE(f.TreeView->Focused());
     platform->PressKey(VK_ESCAPE_KEY);
     EXPECT_EQ(f.ModalResult, mrCancel);
   });
   EXPECT_EQ(Line("ResultFlag"), "<missing>");
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     platform->PressKey(VK_RETURN_KEY);
     EXPECT_EQ(f.ModalResult, mrOk);
   });
@@ -187,7 +179,7 @@ TEST_F(SettingFormTest, EnterOnTheTreePressesOkAndEscCancel) {
 
 TEST_F(SettingFormTest, ColourButtonEditsTheSlotTheComboNames) {
   Start();
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     EXPECT_EQ(f.ComboBox_Design->Text(), "タスクトレイの文字の色");
     EXPECT_EQ(f.CB->Color(), clBlack);
     platform->Pick(f.ComboBox_Design->Handle(), 3);
@@ -214,7 +206,7 @@ TEST_F(SettingFormTest, MemoryBeyondSixteenBitsKeepsTheFreeMemoryRuleUsable) {
   memory->status.totalPhys = 65536 * MB;  // 64 GB: 65536 would wrap to 0 in 16 bits
   WriteSettings("[Defrag]\nValue=40000\nAutoMemory=1000\n");
   Start();
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     EXPECT_EQ(f.Track_DefragValue->Max(), 65536);
     EXPECT_EQ(f.Track_DefragValue->Position(), 40000);
     EXPECT_EQ(f.E_AutoMemory->Max(), 32767);
@@ -230,7 +222,7 @@ TEST_F(SettingFormTest, MemoryBeyondSixteenBitsKeepsTheFreeMemoryRuleUsable) {
 TEST_F(SettingFormTest, MalformedValueIsReportedAndLaterControlsKeepTheFormsOwnValues) {
   WriteSettings("[Defrag]\nValue=50\nAutoMemory=30\nAutoTime=abc\nAutoCPU=90\n[TrayIcon]\nPosX=5\n");
   Start();
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     EXPECT_EQ(f.Track_DefragValue->Position(), 50);
     EXPECT_TRUE(f.Chk_AutoMemory->Checked());
     EXPECT_EQ(f.E_AutoMemory->Position(), 30);
@@ -251,7 +243,7 @@ TEST_F(SettingFormTest, RefusedWriteIsReportedAndTheDialogStaysOpen) {
   Start();
   fs::create_directories(Ini());  // the settings file's name is taken by a folder
   bool stayedOpen = false;
-  Open([&](TSettingForm& f) {
+  OpenSettingForm([&](TSettingForm& f) {
     platform->ScrollTo(f.Track_RefreshInterval->Handle(), 700);
     platform->Click(f.B_OK->Handle());
     stayedOpen = f.ModalResult == mrNone;
@@ -269,7 +261,7 @@ TEST_F(SettingFormTest, OkKeepsEverythingElseInAHandEditedFile) {
       "; my settings\r\n[window]\r\nMyKey=kept\r\nbackcolor=clBlue\r\n\r\n[Other]\r\nA=1\r\n[TrayIcon]\r\nTrayInfo=3\r\n";
   WriteSettings(hand);
   Start();
-  Open([&](TSettingForm& f) { platform->Click(f.B_OK->Handle()); });
+  OpenSettingForm([&](TSettingForm& f) { platform->Click(f.B_OK->Handle()); });
   const std::string text = Settings();
   EXPECT_EQ(text.rfind("; my settings\r\n[window]\r\nMyKey=kept\r\n", 0), 0u) << text;
   // The key keeps the file's own spelling, as the system's write keeps it.
@@ -283,7 +275,7 @@ TEST_F(SettingFormTest, LayoutFitsTheWindowWithoutOverlapAtEveryResolution) {
   for (int dpi : {96, 120, 144}) {
     platform->SetScreenDpi(dpi);
     Start();
-    Open([&](TSettingForm& f) {
+    OpenSettingForm([&](TSettingForm& f) {
       const auto* w = platform->Window(f.Handle());
       EXPECT_EQ(w->width, ScaleForDpi(405, dpi));
       EXPECT_EQ(w->height, ScaleForDpi(178, dpi));
