@@ -179,8 +179,12 @@ queue "tray handle budget (Windows x64, Wine)" "$logdir/wine-tray.log"
 queue "end-to-end (Wine)" "$logdir/e2e.log"
 (
   export WINEPREFIX=${prefixes[1]} DISPLAY=${displays[1]}
+  # The unit tests keep their settings file beside their exe: this lane runs a copy of its own.
+  mkdir -p build/windows-x64/lane2
+  cp build/windows-x64/velmora-tests.exe build/windows-x64/lane2/
+  export VELMORA_TESTS_EXE=$PWD/build/windows-x64/lane2/velmora-tests.exe
   export VELMORA_NO_MODAL_BOXES=1
-  run_into "$logdir/wine-tray.log" timeout 900 "$WINELOADER" build/windows-x64/velmora-tests.exe \
+  run_into "$logdir/wine-tray.log" timeout 900 "$WINELOADER" "$VELMORA_TESTS_EXE" \
     --gtest_filter=TrayHandlesWin32Test.*
   unset VELMORA_NO_MODAL_BOXES
   E2E_SKIP=144_dpi run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py

@@ -148,7 +148,10 @@ def colour_counts(png, box):
 
 
 # --- screen resolution and the pixels of one colour (the tray picture at high DPI) ---
-TESTS_EXE = os.path.join(ROOT, "build", "windows-x64", "velmora-tests.exe")
+# The unit tests keep their settings file beside their exe: a run beside another one gets a copy of
+# its own through VELMORA_TESTS_EXE.
+TESTS_EXE = os.environ.get("VELMORA_TESTS_EXE") or os.path.join(ROOT, "build", "windows-x64",
+                                                                  "velmora-tests.exe")
 # Shows the About window until it is closed (tools/screenshots/about_preview.cpp).
 ABOUT_PREVIEW_EXE = os.path.join(ROOT, "build", "windows-x64", "about-preview.exe")
 
