@@ -1,13 +1,12 @@
 // The settings dialog's OK: the running form takes every setting at once.
 #include "app/main_form.h"
-#include "app/settings_file.h"
 #include "framework/desktop.h"
 #include "framework/platform.h"
 #include "probe/system_probe.h"
 
 int32_t TMainForm::TotalMemoryMB() const { return SystemProbe->Tag(); }
 
-std::string TMainForm::SettingsPath() const { return SettingsFilePath(); }
+std::string TMainForm::SettingsPath() const { return settingsFile_; }
 
 void TMainForm::ApplySettings(const TChosenSettings& s) {
   // A run waiting for the CPU to calm down, and a lock-out after an automatic run, both end.

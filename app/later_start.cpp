@@ -4,6 +4,14 @@
 #include "framework/conversions.h"
 #include "optimiser/max_mem.h"
 
+bool TMainForm::TakesLaterStart(const std::string& request) const {
+  // A start-up that failed before the tray picture existed has nothing to draw progress on.
+  if (!FTrayBitmap) return false;
+  int32_t amount;
+  // An amount during a run is taken: that run is freeing the memory already (see below).
+  return request.empty() || TryStrToInt(request, amount);
+}
+
 void TMainForm::LaterStart(const std::string& request) {
   // A start-up that failed before the tray picture existed has nothing to draw progress on.
   if (!FTrayBitmap) return;

@@ -8,6 +8,7 @@
 #include "controls/show_about_form.h"
 #include "framework/conversions.h"
 #include "framework/dpi.h"
+#include "framework/exceptions.h"
 #include "framework/ini_file.h"
 #include "framework/platform.h"
 #include "optimiser/max_mem.h"
@@ -148,15 +149,29 @@ void TMainForm::FormCreate(TObject*) {
   FAutoMemory = -1;
   FTrayUpdate = true;
   FDefragPending = false;
+  const std::optional<int32_t> amount = CommandLineAmount();
+  // A start that only optimises and ends may run with nobody there (a scheduled task runs also
+  // while nobody is logged on): none of its boxes may wait for ever, and whatever its start-up
+  // meets, it runs its amount and ends rather than stay behind as a resident copy.
+  if (amount) Application->SetUnattended(true);
   if (!CreateTrayBitmaps()) return;
   Application->OnDisplayChange = [this](TObject* s) { DisplayChanged(s); };
+  if (!amount) {
+    StartUp();
+    return;
+  }
+  Application->Guarded([this] { StartUp(); });
+  RunCommandLine(*amount);
+}
 
+void TMainForm::StartUp() {
+  settingsFile_ = ChooseSettingsFile();
   {
-    TIniFile ini(SettingsFilePath());
+    TIniFile ini(settingsFile_);
     try {
       ApplyStartupSettings(ini);
     } catch (...) {
-      // The clean-up runs also when a setting fails; the error then ends the start-up.
+      // The clean-up runs also when a step fails; the error then ends the start-up.
       TrayIcon->SetIconVisible(true);
       throw;
     }
@@ -167,6 +182,8 @@ void TMainForm::FormCreate(TObject*) {
   // Hotkeys that another program holds are named under the figures.
   std::string balloon = SummaryText(CurrentFigures());
   if (const std::string refused = RefusedHotKeysText(); !refused.empty()) balloon += "\r\n" + refused;
+  if (Application->BesideUnansweringCopy())
+    balloon += "\r\n起動中の Velmora が応答しないため、もう 1 つ起動しました";
   TrayIcon->ShowBalloon("Velmora", balloon, 1, 10);
   L_Meter->Caption = kMeterNamesText;
   SetWidth(Scale(80));
@@ -174,14 +191,37 @@ void TMainForm::FormCreate(TObject*) {
   MakeApplicationToolWindow();
   MakeTopmost(Handle());
   SystemProbe->SetAutoRefresh(true);
-  RunCommandLine();
 }
 
+namespace {
+// A setting as read, or, when its text is no value of its kind (or a figure past the menu),
+// its default: the error is shown as the application shows errors and the start-up goes on.
+// The file keeps the text as the user wrote it.
+template <class T, class Read>
+T OrDefault(Read read, T fallback) {
+  try {
+    return read();
+  } catch (const EConvertError& error) {
+    Application->ShowException(error);
+  } catch (const EListError& error) {
+    Application->ShowException(error);
+  }
+  return fallback;
+}
+}  // namespace
+
 void TMainForm::ApplyStartupSettings(TIniFile& ini) {
-  FTrayBitmap->Canvas().Font.Color = StringToColor(ini.ReadString("TrayIcon", "FontColor", "clBlack"));
-  FTrayBitmap->Canvas().Brush.SetColor(StringToColor(ini.ReadString("TrayIcon", "BackColor", "clSilver")));
-  SetColor(StringToColor(ini.ReadString("Window", "BackColor", "$00FF8000")));
-  L_Meter->Font.Color = StringToColor(ini.ReadString("Window", "FontColor", "clBlack"));
+  auto color = [&ini](const char* section, const char* key, const char* fallback) {
+    return OrDefault([&] { return StringToColor(ini.ReadString(section, key, fallback)); },
+                     StringToColor(fallback));
+  };
+  auto integer = [&ini](const char* section, const char* key, int32_t fallback) {
+    return OrDefault([&] { return ini.ReadInteger(section, key, fallback); }, fallback);
+  };
+  FTrayBitmap->Canvas().Font.Color = color("TrayIcon", "FontColor", "clBlack");
+  FTrayBitmap->Canvas().Brush.SetColor(color("TrayIcon", "BackColor", "clSilver"));
+  SetColor(color("Window", "BackColor", "$00FF8000"));
+  L_Meter->Font.Color = color("Window", "FontColor", "clBlack");
   L_MeterValue->Font.Color = L_Meter->Font.Color;
 
   SystemProbe->Refresh();
@@ -189,17 +229,29 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   const int32_t totalMB = BytesToMB(SystemProbe->Memory().PhysicalTotal);
   SystemProbe->SetTag(totalMB);
 
-  FTrayInfo = ini.ReadInteger("TrayIcon", "TrayInfo", 5);
+  constexpr int32_t kNoFigure = 5;
+  bool trayInfoUsable = true;
+  FTrayInfo = OrDefault(
+      [&] {
+        trayInfoUsable = false;
+        const int32_t figure = ini.ReadInteger("TrayIcon", "TrayInfo", kNoFigure);
+        TrayMenu->Items().Items(figure);  // an index of the menu's top-level items
+        trayInfoUsable = true;
+        return figure;
+      },
+      kNoFigure);
   trayInfoRead_ = true;
-  const int32_t value = ini.ReadInteger("Defrag", "Value", totalMB / 4);
+  // The exit then stores only a figure the user chose, never the default over their text.
+  if (!trayInfoUsable) storedTrayInfo_ = FTrayInfo;
+  const int32_t value = integer("Defrag", "Value", totalMB / 4);
   M_SetValue->SetTag(value);
   M_SetValue->Caption = "設定値(" + IntToStr(value) + "MB)";
-  SystemProbe->SetRefreshInterval(ini.ReadInteger("TrayIcon", "RefreshInterval", 2000));
+  SystemProbe->SetRefreshInterval(integer("TrayIcon", "RefreshInterval", 2000));
 
   RegisterStartupHotKeys(ini);
 
-  FAutoMemory = ini.ReadInteger("Defrag", "AutoMemory", -(totalMB / 8));
-  const int32_t autoTime = ini.ReadInteger("Defrag", "AutoTime", -20);
+  FAutoMemory = integer("Defrag", "AutoMemory", -(totalMB / 8));
+  const int32_t autoTime = integer("Defrag", "AutoTime", -20);
   if (autoTime >= 1) {
     // Periods beyond the system timer's longest (about 24.8 days) are held at that.
     constexpr uint64_t kLongestTimerMs = 0x7FFFFFFF;
@@ -207,12 +259,12 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
         std::min<uint64_t>(static_cast<uint64_t>(autoTime) * 60000u, kLongestTimerMs)));
     AutoTimer->SetEnabled(true);
   }
-  FAutoCPUFlag = ini.ReadInteger("Defrag", "AutoCPUFlag", 0) != 0;
-  FAutoCPU = ini.ReadInteger("Defrag", "AutoCPU", 80);
-  FPosX = ini.ReadInteger("TrayIcon", "PosX", 0);
-  FPosY = ini.ReadInteger("TrayIcon", "PosY", 0);
-  FTransparent = ini.ReadInteger("Window", "Transparent", 0) != 0;
-  FResultFlag = ini.ReadInteger("TrayIcon", "ResultFlag", 1) != 0;
+  FAutoCPUFlag = integer("Defrag", "AutoCPUFlag", 0) != 0;
+  FAutoCPU = integer("Defrag", "AutoCPU", 80);
+  FPosX = integer("TrayIcon", "PosX", 0);
+  FPosY = integer("TrayIcon", "PosY", 0);
+  FTransparent = integer("Window", "Transparent", 0) != 0;
+  FResultFlag = integer("TrayIcon", "ResultFlag", 1) != 0;
 }
 
 bool TMainForm::CreateTrayBitmaps() {
@@ -256,12 +308,19 @@ void TMainForm::UpdateDefragMenu() {
   }
 }
 
-void TMainForm::RunCommandLine() {
+std::optional<int32_t> TMainForm::CommandLineAmount() const {
   int32_t amount;
-  if (!TryStrToInt(Application->ParamStr(1), amount)) return;
+  if (!TryStrToInt(Application->ParamStr(1), amount)) return std::nullopt;
+  return amount;
+}
+
+void TMainForm::RunCommandLine(int32_t amount) {
   MaxMem->OnAfterDefrag = nullptr;
+  // Ends also when the run fails.
+  struct Ends {
+    ~Ends() { Application->Terminate(); }
+  } ends;
   MaxMem->Defrag(amount);
-  Application->Terminate();
 }
 
 void TMainForm::M_ExitClick(TObject*) { Application->Terminate(); }
@@ -336,6 +395,6 @@ void TMainForm::StoreTrayInfo() {
   // figure changed in between (a box's loop still serves hotkeys) is not lost.
   if (!trayInfoRead_ || storedTrayInfo_ == FTrayInfo) return;
   storedTrayInfo_ = FTrayInfo;
-  TIniFile ini(SettingsFilePath());
+  TIniFile ini(settingsFile_);
   ini.WriteInteger("TrayIcon", "TrayInfo", FTrayInfo);
 }

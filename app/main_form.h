@@ -102,6 +102,8 @@ class TMainForm : public TForm, public TSettingsHost {
   void Timer1Timer(TObject* sender);
   void FormMouseDown(TObject* sender, TMouseButton button, int x, int y);
 
+  // Whether LaterStart serves this request now: what a later start hears as the answer.
+  bool TakesLaterStart(const std::string& request) const;
   // A later start of the program handed this over (app/later_start.cpp): "" shows the meter
   // at the pointer, an amount in decimal optimises it as the menu does; anything else, and an
   // amount while a run goes on, is dropped.
@@ -150,7 +152,11 @@ class TMainForm : public TForm, public TSettingsHost {
   bool CreateTrayBitmaps();
   void UpdateDefragMenu();
   void ApplyStartupSettings(class TIniFile& ini);
-  void RunCommandLine();
+  // Steps of the start-up after the tray picture exists, up to periodic refreshing.
+  void StartUp();
+  // The amount of a start that only optimises and ends, if the command line gives one.
+  std::optional<int32_t> CommandLineAmount() const;
+  void RunCommandLine(int32_t amount);
   void StoreTrayInfo();
   // Timers, hotkeys, tray events, a run in progress and banners: nothing calls the form after.
   void StopEverythingThatCallsBack();
@@ -198,6 +204,8 @@ class TMainForm : public TForm, public TSettingsHost {
   std::vector<int> refusedHotKeys_;
   std::vector<TShortCut> hotKeys_ = {0, 0, 0};
 
+  // The settings file of this run, chosen once at start-up (app/settings_file.h).
+  std::string settingsFile_;
   bool trayInfoRead_ = false;
   std::optional<int32_t> storedTrayInfo_;  // the figure the last store wrote, or tried to
 };

@@ -12,14 +12,21 @@ CopyStart StartOnce(Backend& backend, const std::vector<std::string>& args) {
 }
 
 void ServeLaterStarts(TApplication& app) {
+  app.TakesLaterStart = [](const std::string& request) {
+    return MainForm && MainForm->TakesLaterStart(request);
+  };
   app.OnLaterStart = [](TObject*, const std::string& request) {
     if (MainForm) MainForm->LaterStart(request);
   };
 }
 
 int RunVelmora(std::unique_ptr<Backend> backend, std::vector<std::string> args) {
-  if (StartOnce(*backend, args) == CopyStart::HandedOver) return 0;
+  const CopyStart copy = StartOnce(*backend, args);
+  if (copy == CopyStart::HandedOver) return 0;
+  // The running copy answers but is starting or ending: it goes on without this one.
+  if (copy == CopyStart::GiveUp) return 1;
   TApplication app(std::move(backend));
+  app.SetBesideUnansweringCopy(copy == CopyStart::RunBeside);
   app.SetArguments(std::move(args));
   app.SetTitle("Velmora");
   try {

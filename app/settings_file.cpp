@@ -12,7 +12,7 @@ char SeparatorOf(const std::string& folder) {
 }
 }  // namespace
 
-std::string SettingsFilePath() {
+std::string ChooseSettingsFile() {
   const std::string beside = SettingsPathFor(ExecutablePath());
   if (CanWriteIniFile(beside)) return beside;
   const std::string data = UserDataFolder();

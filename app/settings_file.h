@@ -6,6 +6,10 @@
 // executable when there is one (so defaults an administrator left there carry over). When
 // neither place can be written, the file beside the executable: reads work, and a write
 // reports that it cannot be made.
+//
+// The choice is made once, when the program starts, and every read and write of that run uses
+// it: a file held for a moment by a backup or sync program then makes one write fail (and say
+// so) rather than send that write to another file that later starts never read.
 #include <string>
 
-std::string SettingsFilePath();
+std::string ChooseSettingsFile();

@@ -69,7 +69,19 @@ void TApplication::ShowException(const std::exception& error) {
     ~Shown() { showing = false; }
   } shown{showingError_};
   WindowHandle owner = mainForm_ ? mainForm_->Handle() : 0;
-  backend_->ShowMessageBox(owner, ErrorText(error.what()), title_, MB_OK_FLAG | MB_ICONERROR_FLAG);
+  ShowBox(owner, ErrorText(error.what()), title_, MB_OK_FLAG | MB_ICONERROR_FLAG);
+}
+
+int TApplication::ShowBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                             unsigned flags) {
+  if (!unattended_) return backend_->ShowMessageBox(owner, text, caption, flags);
+  if (!backend_->DesktopVisible()) {
+    // Nobody could press a button: a task's output may be kept, so the text goes there.
+    for (const char* part : {caption.c_str(), ": ", text.c_str(), "\n"}) std::fputs(part, stderr);
+    std::fflush(stderr);
+    return 1;  // IDOK
+  }
+  return backend_->ShowTimedMessageBox(owner, text, caption, flags, kUnattendedBoxMs);
 }
 
 namespace {

@@ -84,6 +84,23 @@ class TApplication : public TComponent {
   // A later start of the program handed its request to this copy (framework/single_copy.h);
   // request is checked for form, not for meaning. Errors go to the display.
   std::function<void(TObject* sender, const std::string& request)> OnLaterStart;
+  // Asked first, while the later start waits: whether OnLaterStart serves this request now.
+  // Its answer is what the later start hears; no answer (unset) is no.
+  std::function<bool(const std::string& request)> TakesLaterStart;
+
+  // A run that nobody may be watching (a start that only does a task and ends, as a scheduled
+  // task starts it also while nobody is logged on): its boxes never wait for ever. Where no
+  // one can see the desktop, no box shows (the text goes to standard error); elsewhere a box
+  // closes itself after kUnattendedBoxMs.
+  void SetUnattended(bool unattended) { unattended_ = unattended; }
+  bool Unattended() const { return unattended_; }
+  // Every box of the program goes through here; returns the button pressed (IDOK = 1).
+  int ShowBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                 unsigned flags);
+
+  // This copy runs beside the one that holds the session's name, which never answered.
+  void SetBesideUnansweringCopy(bool beside) { besideUnansweringCopy_ = beside; }
+  bool BesideUnansweringCopy() const { return besideUnansweringCopy_; }
 
  private:
   struct SyncCall {
@@ -99,6 +116,8 @@ class TApplication : public TComponent {
   bool terminated_ = false;
   bool showingError_ = false;
   int heldErrors_ = 0;
+  bool unattended_ = false;
+  bool besideUnansweringCopy_ = false;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -106,6 +125,9 @@ class TApplication : public TComponent {
   std::set<TThread*> threads_;
   bool shuttingDown_ = false;
 };
+
+// How long a box of an unattended run stays up before it closes by itself.
+constexpr uint32_t kUnattendedBoxMs = 20000;
 
 // The one application object of the program (tests create their own).
 extern TApplication* Application;

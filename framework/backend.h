@@ -135,6 +135,12 @@ class Backend {
   // A modal message box; returns the button pressed (IDOK = 1).
   virtual int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                          unsigned flags) = 0;
+  // The same box, closed by itself as if OK were pressed once timeoutMs have passed.
+  virtual int ShowTimedMessageBox(WindowHandle owner, const std::string& text,
+                                  const std::string& caption, unsigned flags, uint32_t timeoutMs) = 0;
+  // Whether anyone can see this process's windows: false in a window station that is not the
+  // interactive one (a scheduled task that runs while nobody is logged on, a service).
+  virtual bool DesktopVisible() = 0;
 
   // The hidden application window that owns every form.
   virtual WindowHandle ApplicationWindow() = 0;
@@ -316,13 +322,26 @@ class Backend {
   // coordinates.
   virtual ScreenRect WorkAreaAt(ScreenPoint point) = 0;
   // Takes the name that marks the running copy of the program in this user's session. True
-  // when no copy held it: from then on what later starts hand over arrives through onRequest,
-  // on the user-interface thread, as sent (outside input: the receiver checks it). False when
-  // another copy holds the name.
-  virtual bool ClaimInstance(std::function<void(const std::string& request)> onRequest) = 0;
-  // Hands the request to the copy that holds the name in this user's session; false when
-  // there is none, or it did not take the request within a few seconds.
-  virtual bool HandToRunningInstance(const std::string& request) = 0;
+  // when no copy held it: from then on what later starts hand over arrives on the
+  // user-interface thread, as sent (outside input: the receiver checks it). takes decides at
+  // once whether this copy serves the request, and its answer is what the later start hears;
+  // when it is yes, serve runs right after the later start has that answer. False when another
+  // copy holds the name.
+  virtual bool ClaimInstance(std::function<bool(const std::string& request)> takes,
+                             std::function<void(const std::string& request)> serve) = 0;
+  // What handing a request over came to.
+  enum class HandOver {
+    Taken,     // the running copy serves it
+    NotTaken,  // it answered that it does not (it is starting or ending)
+    NoAnswer,  // the name is held, but no copy that may be trusted with it answered in time
+    NoCopy,    // nobody holds the name
+  };
+  // Hands the request to the copy that holds the name in this user's session, waiting at most
+  // waitMs in all, however many windows carry the name. Only a copy that runs as this user, at
+  // this process's integrity level or a higher one, is reached.
+  virtual HandOver HandToRunningInstance(const std::string& request, uint32_t waitMs) = 0;
+  // A start that waits for the running copy pauses this long before it tries again.
+  virtual void PauseBeforeRetry(uint32_t ms) = 0;
   // Programs the user's log-on starts, by name: the command line stored under the name, or
   // nothing when there is none. Setting and removing answer false when the system refuses
   // (removing a name that is not there succeeds).

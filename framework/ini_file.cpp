@@ -115,6 +115,10 @@ bool TIniFile::ReadBool(const std::string& section, const std::string& key,
 
 void TIniFile::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
+  WriteEntries({{section, key, value}});
+}
+
+void TIniFile::WriteEntries(const std::vector<Entry>& entries) {
   const std::string& path = fileName_;
   auto fail = [this] { throw EIniFileException(fileName_ + " に書き込めません"); };
   // Opening for update both reads the old lines and proves the file may be written: a
@@ -128,12 +132,15 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
   } else if (errno != ENOENT) {
     fail();
   }
-  std::optional<std::string> written = IniDocument(content).WithKey(section, key, value);
-  if (!written) {
-    throw EIniFileException(fileName_ + " に書き込めません: 「" + section + "/" + key + "=" + value +
-                            "」にはこのファイルの文字コードで表せない文字があります");
+  for (const Entry& e : entries) {
+    std::optional<std::string> written = IniDocument(content).WithKey(e.section, e.key, e.value);
+    if (!written) {
+      throw EIniFileException(fileName_ + " に書き込めません: 「" + e.section + "/" + e.key + "=" +
+                              e.value + "」にはこのファイルの文字コードで表せない文字があります");
+    }
+    content = std::move(*written);
   }
-  if (!ReplaceFile(path, *written)) fail();
+  if (!ReplaceFile(path, content)) fail();
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {

@@ -3,12 +3,14 @@
 // read as Windows reads it (see ini_document.h) in whatever encoding it has (UTF-16, UTF-8
 // with a byte-order mark, else the ANSI code page); names and values are UTF-8 here.
 // Every call reads the file anew and keeps no handle on it afterwards. A write changes only
-// its own line, in the file's encoding and line-end style, and replaces the file atomically
+// its own lines (one key, or a batch of keys), in the file's encoding and line-end style, and
+// replaces the file atomically
 // (temporary file beside it, then a rename), so an interrupted write leaves the old or the new
 // file, never a part of one.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TIniFile {
  public:
@@ -36,6 +38,14 @@ class TIniFile {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
   void WriteInteger(const std::string& section, const std::string& key, int32_t value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
+
+  // One key of a batch write.
+  struct Entry {
+    std::string section, key, value;
+  };
+  // Writes every entry, in order, as WriteString writes one, and replaces the file once: all
+  // of them are stored or, when the write is refused (EIniFileException), none.
+  void WriteEntries(const std::vector<Entry>& entries);
 
  private:
   std::optional<std::string> ReadValue(const std::string& section, const std::string& key) const;

@@ -10,7 +10,7 @@ std::string ExecutablePath() { return Application->Platform().ExecutablePath(); 
 
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned flags) {
-  return Application->Platform().ShowMessageBox(owner, text, caption, flags);
+  return Application->ShowBox(owner, text, caption, flags);
 }
 
 IconHandle ApplicationIconCopy() { return Application->Platform().CopyApplicationIcon(); }

@@ -1,19 +1,37 @@
 #pragma once
 // One copy of the program per user session. A start that finds a copy running hands its
 // request to it and ends; the running copy gets the request as TApplication::OnLaterStart.
-// What crosses between copies is outside input: a request of any other form is dropped.
+// What crosses between copies is outside input: a request of any other form is refused.
+//
+// The running copy answers "taken" only for a request it serves: not before its main form
+// takes requests (TApplication::TakesLaterStart), nor once it is ending. A later start that
+// hears "not taken" tries again, within one bounded wait: claim the name, hand over, claim
+// again.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/backend.h"
 
-enum class CopyStart { RunHere, HandedOver };
+enum class CopyStart {
+  RunHere,     // no copy could be handed the request: this one runs (holding the name if resident)
+  HandedOver,  // the running copy took the request: this start ends
+  // A resident start whose running copy holds the name but never answered within the wait:
+  // it runs all the same, without the name, and says so.
+  RunBeside,
+  // A resident start whose running copy answered, but did not take it, until the wait ended
+  // (it is starting or ending): a second copy would only stand beside it, so this start ends.
+  GiveUp,
+};
+
+// The longest a start waits for the running copy, in all, and the pause between its tries.
+constexpr uint32_t kReachWaitMs = 5000;
+constexpr uint32_t kRetryPauseMs = 100;
 
 // Called before the application object exists. A resident start claims the session's name and,
 // when a copy holds it already, hands the request to that copy. A start that only does a task
-// and ends claims nothing: it hands the request over when a copy runs, else does it itself. A
-// running copy that cannot be reached leaves the start to run here.
+// and ends claims nothing: it hands the request over when a copy takes it, else does it itself.
 CopyStart StartAsOnlyCopy(Backend& backend, const std::string& request, bool resident);
 
 // The request as it arrived, if it has the form a start sends: at most

@@ -82,6 +82,13 @@ class HeadlessBackend : public Backend {
   // The time a user takes over a box, dialog or menu that nothing scripts: the clock moves on
   // by this inside its loop, firing the timers that fall due (default 0: answered at once).
   void SetModalDwell(uint32_t ms) { modalDwell_ = ms; }
+  // Nobody sits at the desktop (a task runs at night): a box that waits for the user is
+  // counted in boxesNobodyAnswers (on a real machine it would wait for ever) and then let go;
+  // a box that closes by itself stays up for its whole time.
+  void SetNobodyAtTheDesktop(bool away) { nobodyThere_ = away; }
+  int boxesNobodyAnswers = 0;
+  // The process's window station is not the interactive one: nobody can see its windows.
+  void SetDesktopVisible(bool visible) { desktopVisible_ = visible; }
   // Message boxes up now, and the most that were ever up one inside another.
   int OpenMessageBoxes() const { return openBoxes_; }
   int deepestBoxNesting = 0;
@@ -114,6 +121,9 @@ class HeadlessBackend : public Backend {
   void DestroyTimer(TimerHandle timer) override;
   int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                  unsigned flags) override;
+  int ShowTimedMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                          unsigned flags, uint32_t timeoutMs) override;
+  bool DesktopVisible() override { return desktopVisible_; }
   WindowHandle ApplicationWindow() override { return appWindow_; }
   WindowHandle CreateFormWindow(WindowSink* sink, const WindowParams& params) override;
   void DestroyWindow(WindowHandle window) override;
@@ -317,6 +327,9 @@ class HeadlessBackend : public Backend {
   std::function<void()> serveSynchronize_;
   std::deque<std::function<int(const MessageBoxRecord&)>> boxDrivers_;
   uint32_t modalDwell_ = 0;
+  bool nobodyThere_ = false;
+  bool desktopVisible_ = true;
+
   int openBoxes_ = 0;
   int trayRefusals_ = 0;
   bool ShellRefuses();
@@ -361,15 +374,33 @@ class HeadlessBackend : public Backend {
   ScreenRect WorkAreaAt(ScreenPoint point) override;
 
   // Copies of the program in one test process stand for copies in sessions: a copy reaches
-  // only the one that claimed the name of its own session and user.
+  // only the one that claimed the name of its own session and user. A hand-over is a sent
+  // message: the running copy decides at once, then serves (on the one test thread, before the
+  // sender goes on).
   void SetSessionUser(std::string session, std::string user) {
     session_ = std::move(session);
     user_ = std::move(user);
   }
-  bool ClaimInstance(std::function<void(const std::string& request)> onRequest) override;
-  bool HandToRunningInstance(const std::string& request) override;
-  // What this copy handed over, in order.
+  // What the copy holding the name does with a hand-over, as a process on Windows may.
+  enum class InstanceWindow {
+    Answers,  // its window answers at once
+    Hung,     // its window never answers: the sender waits out the time it was given
+    Missing,  // it holds the name but has no window (yet): nothing is found to send to
+  };
+  void SetInstanceWindow(InstanceWindow window) { instanceWindow_ = window; }
+  // The process's integrity level (0x2000 medium, 0x3000 high); a copy is reached only from
+  // its own level or a lower one.
+  void SetIntegrityLevel(uint32_t level) { integrity_ = level; }
+  // Runs in each pause of a start that waits for the running copy (tests let that copy finish
+  // its start-up here), with the time waited so far.
+  std::function<void(uint32_t waitedMs)> whilePausing;
+  bool ClaimInstance(std::function<bool(const std::string& request)> takes,
+                     std::function<void(const std::string& request)> serve) override;
+  HandOver HandToRunningInstance(const std::string& request, uint32_t waitMs) override;
+  void PauseBeforeRetry(uint32_t ms) override;
+  // What the running copy took from this copy, in order, and every answer this copy heard.
   std::vector<std::string> handedOver;
+  std::vector<HandOver> handOverAnswers;
 
   // The user's start-up entries; a refusal makes every change fail.
   std::map<std::string, std::string> startupEntries;
@@ -388,7 +419,11 @@ class HeadlessBackend : public Backend {
   std::string InstanceName() const { return session_ + "/" + user_; }
   std::vector<Monitor> monitors_;
   std::string session_ = "1", user_ = "user";
-  std::function<void(const std::string&)> onInstanceRequest_;
+  std::function<bool(const std::string&)> takesRequest_;
+  std::function<void(const std::string&)> serveRequest_;
+  InstanceWindow instanceWindow_ = InstanceWindow::Answers;
+  uint32_t integrity_ = 0x2000;
+  uint32_t paused_ = 0;
   bool refuseStartupChanges_ = false;
   std::string userDataFolder_;
 };

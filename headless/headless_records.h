@@ -15,6 +15,7 @@ struct MessageBoxRecord {
   std::string text;
   std::string caption;
   unsigned flags;
+  uint32_t timeoutMs = 0;  // closes by itself after this long; 0: waits for the user
 };
 
 struct WindowRecord {

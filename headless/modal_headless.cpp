@@ -13,7 +13,13 @@ void HeadlessBackend::DwellInModalLoop() {
 
 int HeadlessBackend::ShowMessageBox(WindowHandle owner, const std::string& text,
                                     const std::string& caption, unsigned flags) {
-  messageBoxes.push_back({owner, text, caption, flags});
+  return ShowTimedMessageBox(owner, text, caption, flags, 0);
+}
+
+int HeadlessBackend::ShowTimedMessageBox(WindowHandle owner, const std::string& text,
+                                         const std::string& caption, unsigned flags,
+                                         uint32_t timeoutMs) {
+  messageBoxes.push_back({owner, text, caption, flags, timeoutMs});
   const MessageBoxRecord record = messageBoxes.back();  // the driver may show more boxes
   ++openBoxes_;
   deepestBoxNesting = std::max(deepestBoxNesting, openBoxes_);
@@ -27,8 +33,20 @@ int HeadlessBackend::ShowMessageBox(WindowHandle owner, const std::string& text,
     boxDrivers_.pop_front();
   }
   if (driver) return driver(record);
-  DwellInModalLoop();
-  return 1;  // IDOK
+  if (nobodyThere_ && timeoutMs == 0) {
+    ++boxesNobodyAnswers;  // would wait for ever
+    ServePending(serveSynchronize_);
+    return 1;
+  }
+  if (timeoutMs == 0) {
+    DwellInModalLoop();
+    return 1;  // IDOK
+  }
+  // Up until the user answers or its time runs out, whichever comes first.
+  ServePending(serveSynchronize_);
+  const uint32_t up = nobodyThere_ ? timeoutMs : std::min(timeoutMs, modalDwell_);
+  if (!quit_) Advance(up);
+  return 1;  // IDOK, as the box closed by itself
 }
 
 void HeadlessBackend::RunModal(WindowHandle dialog, const std::function<bool()>& done) {

@@ -52,14 +52,14 @@ std::string PathToShow(const std::string& path) {
 }
 
 TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
-    : TDialogForm(owner, "設定", 405, 178), host_(host) {
+    : TDialogForm(owner, "設定", 405, 178), host_(host), settingsFile_(host.SettingsPath()) {
   // Creation order is the tab order: the pages, the tree, OK, キャンセル.
   BuildPages();
   TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});
   B_OK = new TButton(this, Handle(), {232, 128, 75, 25}, "OK");
   B_Cancel = new TButton(this, Handle(), {320, 128, 75, 25}, "キャンセル");
   new TStaticLabel(this, Handle(), {8, 160, 72, 13}, "設定ファイル:");
-  L_SettingsPath = new TStaticLabel(this, Handle(), {80, 160, 317, 13}, PathToShow(host_.SettingsPath()));
+  L_SettingsPath = new TStaticLabel(this, Handle(), {80, 160, 317, 13}, PathToShow(settingsFile_));
   // As in any dialog: Enter presses OK from a control that has no use for it (the tree has the
   // focus from the start), Esc presses キャンセル.
   B_OK->Default = true;

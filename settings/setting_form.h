@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: a tree of six pages that edits every setting. It loads the settings file
-// when it is made; OK applies every setting to the running main form at once and then writes
-// them all; キャンセル or the close box discards every edit.
+// when it is made; OK stores them all and then applies every setting to the running main form
+// at once; キャンセル or the close box discards every edit.
 #include <array>
 #include <string>
 
@@ -76,6 +76,8 @@ class TSettingForm : public TDialogForm {
   TColor* SlotOfCombo();
 
   TSettingsHost& host_;
+  // The file the label names, the load reads and OK writes: the one this run uses.
+  const std::string settingsFile_;
   // Whether the program started with Windows when the dialog opened: OK changes the system's
   // entry only when the box was changed, so an entry of another copy stays untouched.
   bool startedWithWindows_ = false;

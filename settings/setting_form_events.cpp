@@ -27,7 +27,7 @@ void TSettingForm::FormCreate(TObject*) {
 }
 
 void TSettingForm::LoadSettings() {
-  TIniFile ini(host_.SettingsPath());
+  TIniFile ini(settingsFile_);
   const int32_t totalMB = host_.TotalMemoryMB();
   Track_DefragValue->SetPosition(ini.ReadInteger("Defrag", "Value", totalMB / 4));
   L_DefragValue->SetCaption(std::to_string(Track_DefragValue->Position()) + "MB");
@@ -93,13 +93,14 @@ void TSettingForm::CBClick(TObject*) {
 
 void TSettingForm::B_OKClick(TObject*) {
   const TChosenSettings chosen = Chosen();
-  host_.ApplySettings(chosen);
-  // A refused write raises, and the dialog stays open.
+  // Stored first, then taken: a refused write raises (its box names what was refused), nothing
+  // takes effect, and the dialog stays open.
+  WriteSettings(chosen);
   if (Chk_StartWithWindows->Checked() != startedWithWindows_) {
     host_.SetStartWithWindows(Chk_StartWithWindows->Checked());
     startedWithWindows_ = Chk_StartWithWindows->Checked();
   }
-  WriteSettings(chosen);
+  host_.ApplySettings(chosen);
   // What was chosen has taken effect and is stored; a key another program holds is named, and
   // the dialog stays open at its field so that another can be chosen.
   if (NameRefusedHotKey()) return;

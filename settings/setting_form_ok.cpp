@@ -1,5 +1,5 @@
-// OK in the settings dialog: the running program takes every setting at once, and then the
-// seventeen keys are written.
+// OK in the settings dialog: the seventeen keys are stored in one replace of the file, then the
+// log-on entry; only when both are stored does the running program take every setting.
 #include "framework/ini_file.h"
 #include "settings/setting_form.h"
 
@@ -32,22 +32,24 @@ TChosenSettings TSettingForm::Chosen() const {
 }
 
 void TSettingForm::WriteSettings(const TChosenSettings& s) {
-  TIniFile ini(host_.SettingsPath());
-  ini.WriteInteger("Defrag", "Value", s.defragMB);
-  ini.WriteInteger("TrayIcon", "RefreshInterval", s.refreshIntervalMs);
-  ini.WriteString("HotKey", "HK_Defrag", ShortCutToText(s.defragHotKey));
-  ini.WriteString("HotKey", "HK_Window", ShortCutToText(s.windowHotKey));
-  ini.WriteString("HotKey", "HK_Switch", ShortCutToText(s.switchHotKey));
-  ini.WriteInteger("Defrag", "AutoMemory", s.autoMemory);
-  ini.WriteInteger("Defrag", "AutoTime", s.autoTimeMinutes);
-  ini.WriteBool("Defrag", "AutoCPUFlag", s.autoCPUFlag);
-  ini.WriteInteger("Defrag", "AutoCPU", s.autoCPU);
-  ini.WriteInteger("TrayIcon", "PosX", s.posX);
-  ini.WriteInteger("TrayIcon", "PosY", s.posY);
-  ini.WriteString("TrayIcon", "FontColor", ColorToString(s.trayFontColor));
-  ini.WriteString("TrayIcon", "BackColor", ColorToString(s.trayBackColor));
-  ini.WriteBool("TrayIcon", "ResultFlag", s.resultFlag);
-  ini.WriteString("Window", "FontColor", ColorToString(s.windowFontColor));
-  ini.WriteString("Window", "BackColor", ColorToString(s.windowBackColor));
-  ini.WriteBool("Window", "Transparent", s.transparent);
+  TIniFile ini(settingsFile_);
+  ini.WriteEntries({
+      {"Defrag", "Value", IntToStr(s.defragMB)},
+      {"TrayIcon", "RefreshInterval", IntToStr(s.refreshIntervalMs)},
+      {"HotKey", "HK_Defrag", ShortCutToText(s.defragHotKey)},
+      {"HotKey", "HK_Window", ShortCutToText(s.windowHotKey)},
+      {"HotKey", "HK_Switch", ShortCutToText(s.switchHotKey)},
+      {"Defrag", "AutoMemory", IntToStr(s.autoMemory)},
+      {"Defrag", "AutoTime", IntToStr(s.autoTimeMinutes)},
+      {"Defrag", "AutoCPUFlag", s.autoCPUFlag ? "1" : "0"},
+      {"Defrag", "AutoCPU", IntToStr(s.autoCPU)},
+      {"TrayIcon", "PosX", IntToStr(s.posX)},
+      {"TrayIcon", "PosY", IntToStr(s.posY)},
+      {"TrayIcon", "FontColor", ColorToString(s.trayFontColor)},
+      {"TrayIcon", "BackColor", ColorToString(s.trayBackColor)},
+      {"TrayIcon", "ResultFlag", s.resultFlag ? "1" : "0"},
+      {"Window", "FontColor", ColorToString(s.windowFontColor)},
+      {"Window", "BackColor", ColorToString(s.windowBackColor)},
+      {"Window", "Transparent", s.transparent ? "1" : "0"},
+  });
 }

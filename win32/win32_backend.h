@@ -37,6 +37,9 @@ class Win32Backend : public Backend {
   void DestroyTimer(TimerHandle timer) override;
   int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                  unsigned flags) override;
+  int ShowTimedMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                          unsigned flags, uint32_t timeoutMs) override;
+  bool DesktopVisible() override;
   WindowHandle ApplicationWindow() override { return reinterpret_cast<WindowHandle>(appWindow_); }
   WindowHandle CreateFormWindow(WindowSink* sink, const WindowParams& params) override;
   void DestroyWindow(WindowHandle window) override;
@@ -136,8 +139,10 @@ class Win32Backend : public Backend {
   // --- at home on a user's desktop (monitors_win32.cpp, instance_win32.cpp,
   // startup_entry_win32.cpp) ---
   ScreenRect WorkAreaAt(ScreenPoint point) override;
-  bool ClaimInstance(std::function<void(const std::string& request)> onRequest) override;
-  bool HandToRunningInstance(const std::string& request) override;
+  bool ClaimInstance(std::function<bool(const std::string& request)> takes,
+                     std::function<void(const std::string& request)> serve) override;
+  HandOver HandToRunningInstance(const std::string& request, uint32_t waitMs) override;
+  void PauseBeforeRetry(uint32_t ms) override { ::Sleep(ms); }
   std::optional<std::string> StartupEntry(const std::string& name) override;
   bool SetStartupEntry(const std::string& name, const std::string& command) override;
   bool RemoveStartupEntry(const std::string& name) override;

@@ -94,6 +94,57 @@ def numeric_argument_optimises_and_ends_other_arguments_start_normally():
     check(not failures, "; ".join(failures))
 
 
+RUN_UNSEEN_EXE = os.path.join(harness.ROOT, "build", "windows-x64", "run-unseen.exe")
+
+
+def peak_kb_of_processes_named(part):
+    """The highest peak resident memory (VmHWM) among the processes whose command line holds
+    part, or 0."""
+    out = subprocess.run(["pgrep", "-f", part], capture_output=True, text=True).stdout.split()
+    peak = 0
+    for pid in out:
+        try:
+            with open("/proc/%s/status" % pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        peak = max(peak, int(line.split()[1]))
+        except OSError:
+            continue
+    return peak
+
+
+@test
+def start_with_an_amount_and_a_bad_settings_file_optimises_and_ends_with_nobody_there():
+    # As a task runs while nobody is logged on: no box can be seen, so none is shown.
+    v = Velmora(WORK, "bad-value-unseen")
+    v.write_settings("[Defrag]\nAutoCPU=abc\n")
+    started_at = time.monotonic()
+    task = subprocess.Popen([harness.WINE, RUN_UNSEEN_EXE, "60", harness.to_windows_path(v.exe),
+                             "300"], cwd=v.folder, env=harness.wine_env(),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peak = 0
+    while task.poll() is None and time.monotonic() - started_at < 90:
+        peak = max(peak, peak_kb_of_processes_named("bad-value-unseen"))
+        time.sleep(0.05)
+    check(task.poll() == 0, "the unseen start did not end by itself with 0: %r" % task.poll())
+    check(peak >= 300 * 1024 * 0.9, "its peak memory was %d kB, not ~300 MB" % peak)
+    check(v.settings().startswith(b"[Defrag]\r\nAutoCPU=abc\r\n"),
+          "the file lost what the user wrote: %r" % v.settings())
+    # At the desktop, its box closes by itself, and then the run shows its progress and ends.
+    v = Velmora(WORK, "bad-value-seen")
+    v.write_settings("[Defrag]\nAutoCPU=abc\n")
+    v.start("512", desktop="velmora-e2e")
+    deadline = time.monotonic() + 90
+    seen_progress = False
+    while v.running() and time.monotonic() < deadline:
+        if tray_colours("bad-value-seen", v).get(SILVER, 0) >= 100:
+            seen_progress = True
+        time.sleep(0.1)
+    check(not v.running() or v.ended_within(5), "the start with an amount stayed")
+    check(seen_progress, "no progress was seen in the tray")
+    harness.kill_all()
+
+
 def tray_colours(name, v):
     os.makedirs(SHOTS, exist_ok=True)
     shot = harness.screenshot(os.path.join(SHOTS, name + ".png"))

@@ -230,6 +230,26 @@ TEST_F(IniFileTest, TextTheAnsiCodePageCannotHoldIsRefusedAndTheFileKept) {
   }
 }
 
+// A batch is one write: every key of it lands in one replace of the file, each as a single
+// write would put it, and a key that cannot be stored keeps the whole batch out.
+TEST_F(IniFileTest, BatchWritesEveryKeyInOneReplaceOrNone) {
+  const std::string before = "; mine\n[b]\nK=old\nother=kept\n\n[Gone]\nx=1\n";
+  Put(before);
+  Ini().WriteEntries({{"B", "k", "new"}, {"A", "n", "1"}, {"b", "added", "2"}, {"A", "m", "3"}});
+  EXPECT_EQ(Get(), "; mine\n[b]\nK=new\nother=kept\nadded=2\n\n[Gone]\nx=1\n[A]\nn=1\nm=3\n");
+  EXPECT_EQ(Entries(), std::set<std::string>{"Velmora.ini"});
+
+  const std::string stored = Get();
+  try {
+    Ini().WriteEntries({{"b", "K", "newer"}, {"A", "n", "2"}, {"A", "m", "\xF0\x9F\x98\x80"}});
+    ADD_FAILURE() << "an emoji was written in the ANSI code page";
+  } catch (const EIniFileException& e) {
+    EXPECT_NE(std::string(e.what()).find("A/m="), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Get(), stored);  // not one key of the batch
+  EXPECT_EQ(Entries(), std::set<std::string>{"Velmora.ini"});
+}
+
 TEST_F(IniFileTest, FirstWriteCreatesTheFileWithOneKey) {
   TIniFile ini = Ini();
   ini.WriteInteger("TrayIcon", "TrayInfo", 5);

@@ -85,37 +85,6 @@ TEST_F(MainFormTest, AutoTimeRunsTheTimerOnlyFromOneMinute) {
   }
 }
 
-TEST_F(MainFormTest, MalformedValueStopsTheStartUpAtThatKey) {
-  WriteSettings(
-      "[TrayIcon]\r\nTrayInfo=4\r\nRefreshInterval=500\r\n[Defrag]\r\nValue=abc\r\nAutoCPU=10\r\n");
-  Start();
-  ASSERT_EQ(platform->messageBoxes.size(), 1u);
-  EXPECT_EQ(platform->messageBoxes[0].text, "'abc' は整数ではありません.");
-  EXPECT_EQ(platform->messageBoxes[0].caption, "Velmora");
-  EXPECT_EQ(platform->messageBoxes[0].flags, MB_ICONERROR_FLAG);
-  // Keys before Value took effect, Value and everything after it did not.
-  EXPECT_EQ(form->TrayInfo(), 4);
-  EXPECT_EQ(form->M_SetValue->Caption, "設定値");
-  EXPECT_EQ(form->SystemProbe->RefreshInterval(), 2000);
-  EXPECT_EQ(form->AutoCPU(), 0);
-  // And none of the later start-up steps ran.
-  EXPECT_EQ(CheckedFigure(), -1);
-  EXPECT_FALSE(form->SystemProbe->AutoRefresh());
-  EXPECT_EQ(platform->Window(platform->ApplicationWindow())->exStyle, 0u);
-  EXPECT_FALSE(platform->Window(form->Handle())->topmost);
-  EXPECT_FALSE(app->Terminated());
-  Quit();
-  EXPECT_NE(Settings().find("TrayInfo=4\r\n"), std::string::npos);
-}
-
-TEST_F(MainFormTest, EmptyPresentValueIsAnErrorNotADefault) {
-  WriteSettings("[Defrag]\r\nAutoCPU=\r\n");
-  Start();
-  ASSERT_EQ(platform->messageBoxes.size(), 1u);
-  EXPECT_EQ(platform->messageBoxes[0].text, "'' は整数ではありません.");
-  EXPECT_EQ(form->AutoCPU(), 0);
-}
-
 // A hand-edited line without "=" names no key: the default stands, as Windows reads it.
 TEST_F(MainFormTest, BareKeyLineReadsTheDefault) {
   WriteSettings("[Defrag]\r\nValue\r\nAutoCPU\r\nAutoCPU=70\r\n");
@@ -125,15 +94,67 @@ TEST_F(MainFormTest, BareKeyLineReadsTheDefault) {
   EXPECT_EQ(form->AutoCPU(), 70);
 }
 
-TEST_F(MainFormTest, TrayInfoBeyondTheMenuIsAListErrorAfterAllSettingsWereRead) {
-  WriteSettings("[TrayIcon]\r\nTrayInfo=14\r\nPosX=7\r\n");
+// A value that cannot be read is named in the error box, as the application shows errors; then
+// that key takes its default and the start-up goes on to the end, every other key applied. The
+// file keeps what the user wrote.
+struct BadValueCase {
+  const char* name;
+  std::string file;
+  std::string box;
+  int32_t (*setting)(const TMainForm&);
+  int32_t expected;  // that setting afterwards
+  int checkedFigure;
+};
+
+class BadValueTest : public MainFormTest, public testing::WithParamInterface<BadValueCase> {};
+
+TEST_P(BadValueTest, IsNamedThenTheDefaultStandsAndTheStartUpGoesOn) {
+  const BadValueCase& c = GetParam();
+  WriteSettings(c.file);
   Start();
   ASSERT_EQ(platform->messageBoxes.size(), 1u);
-  EXPECT_EQ(platform->messageBoxes[0].text, "リストのインデックスが範囲を超えています (14)");
+  EXPECT_EQ(platform->messageBoxes[0].text, c.box);
+  EXPECT_EQ(platform->messageBoxes[0].caption, "Velmora");
+  EXPECT_EQ(platform->messageBoxes[0].flags, MB_OK_FLAG | MB_ICONERROR_FLAG);
+  EXPECT_EQ(platform->messageBoxes[0].timeoutMs, 0u);  // someone started it: the box waits
+  EXPECT_EQ(c.setting(*form), c.expected);
+  // Keys after it took effect, and every later start-up step ran.
   EXPECT_EQ(form->PosX(), 7);
-  EXPECT_FALSE(form->SystemProbe->AutoRefresh());
+  EXPECT_EQ(CheckedFigure(), c.checkedFigure);
+  EXPECT_TRUE(form->SystemProbe->AutoRefresh());
+  EXPECT_FALSE(platform->TheTrayEntry()->balloons.empty());
+  EXPECT_EQ(platform->Window(platform->ApplicationWindow())->exStyle, WS_EX_TOOLWINDOW_STYLE);
+  EXPECT_TRUE(platform->Window(form->Handle())->topmost);
+  EXPECT_FALSE(app->Terminated());
   Quit();
-  EXPECT_NE(Settings().find("TrayInfo=14\r\n"), std::string::npos);
+  // What the user wrote stays; only the figure, stored at exit as always, comes after it.
+  EXPECT_EQ(Settings().rfind(c.file, 0), 0u) << Settings();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, BadValueTest,
+    testing::Values(
+        BadValueCase{"Value", "[TrayIcon]\r\nTrayInfo=4\r\nPosX=7\r\n[Defrag]\r\nValue=abc\r\n",
+                     "'abc' は整数ではありません.", [](const TMainForm& f) { return f.M_SetValue->Tag(); }, 32, 4},
+        BadValueCase{"EmptyAutoCPU", "[Defrag]\r\nAutoCPU=\r\n[TrayIcon]\r\nPosX=7\r\n", "'' は整数ではありません.",
+                     [](const TMainForm& f) { return f.AutoCPU(); }, 80, 5},
+        BadValueCase{"AutoCPU", "[Defrag]\r\nAutoCPU=abc\r\n[TrayIcon]\r\nPosX=7\r\n", "'abc' は整数ではありません.",
+                     [](const TMainForm& f) { return f.AutoCPU(); }, 80, 5},
+        BadValueCase{"Colour", "[Window]\r\nBackColor=clNope\r\n[TrayIcon]\r\nPosX=7\r\n",
+                     "'clNope' は整数ではありません.", [](const TMainForm& f) { return f.Color(); },
+                     static_cast<int32_t>(0x00FF8000), 5},
+        BadValueCase{"TrayInfoPastTheMenu", "[TrayIcon]\r\nTrayInfo=14\r\nPosX=7\r\n",
+                     "リストのインデックスが範囲を超えています (14)", [](const TMainForm& f) { return f.TrayInfo(); }, 5, 5},
+        BadValueCase{"TrayInfoNotANumber", "[TrayIcon]\r\nTrayInfo=x\r\nPosX=7\r\n", "'x' は整数ではありません.",
+                     [](const TMainForm& f) { return f.TrayInfo(); }, 5, 5}),
+    [](const testing::TestParamInfo<BadValueCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, FigureChosenAfterABadTrayInfoIsStored) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=-1\r\n");
+  Start();
+  form->M_CPU->Click();
+  Quit();
+  EXPECT_EQ(Settings(), "[TrayIcon]\r\nTrayInfo=3\r\n");
 }
 
 TEST_F(MainFormTest, TrayInfoPastTheFiguresChecksThatItem) {
@@ -243,6 +264,54 @@ TEST_F(MainFormTest, NumericArgumentOptimisesThatAmountAndQuits) {
     EXPECT_EQ(form->MaxMem->Tag(), optimised ? 35 : 0) << c.arg;
   }
 }
+
+// A start with an amount may run as a scheduled task while nobody is logged on: whatever its
+// start-up meets, it runs its amount and ends, and no box of it waits for ever.
+struct UnattendedCase {
+  const char* name;
+  bool desktopVisible;
+  std::string file;
+  bool failTimers;
+};
+
+class UnattendedStartTest : public MainFormTest, public testing::WithParamInterface<UnattendedCase> {};
+
+TEST_P(UnattendedStartTest, RunsItsAmountAndEndsWithNoBoxWaitingForEver) {
+  const UnattendedCase& c = GetParam();
+  WriteSettings(c.file);
+  platform->SetNobodyAtTheDesktop(true);
+  platform->SetDesktopVisible(c.desktopVisible);
+  // The system runs out of timers while the first box is up: a later start-up step fails.
+  if (c.failTimers)
+    platform->OnNextMessageBox([this](const HeadlessBackend::MessageBoxRecord&) {
+      platform->FailTimers(true);
+      return 1;
+    });
+  testing::internal::CaptureStderr();
+  Start({"Velmora.exe", "16"});
+  platform->FailTimers(false);
+  const std::string written = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(app->Terminated());
+  EXPECT_EQ(std::count_if(blocks.log.begin(), blocks.log.end(), [](const std::string& s) { return s[0] == 'C'; }), 16);
+  EXPECT_EQ(platform->boxesNobodyAnswers, 0);
+  if (c.desktopVisible) {
+    ASSERT_EQ(platform->messageBoxes.size(), c.failTimers ? 2u : 1u);
+    for (const auto& box : platform->messageBoxes) EXPECT_EQ(box.timeoutMs, kUnattendedBoxMs) << box.text;
+  } else {
+    EXPECT_TRUE(platform->messageBoxes.empty());
+    EXPECT_NE(written.find("は整数ではありません"), std::string::npos) << written;
+  }
+  Quit();
+  EXPECT_EQ(Settings().rfind(c.file, 0), 0u) << Settings();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, UnattendedStartTest,
+    testing::Values(UnattendedCase{"BadValueAtTheDesktop", true, "[Defrag]\r\nAutoCPU=abc\r\n", false},
+                    UnattendedCase{"BadValueWithNobodyLoggedOn", false, "[Defrag]\r\nAutoCPU=\r\n", false},
+                    UnattendedCase{"TrayInfoPastTheMenu", true, "[TrayIcon]\r\nTrayInfo=99\r\n", false},
+                    UnattendedCase{"StartUpStepFails", true, "[Defrag]\r\nAutoCPU=abc\r\n", true}),
+    [](const testing::TestParamInfo<UnattendedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MainFormTest, FirstReadingHappensBeforeTheSettingsThatNeedTotalMemory) {
   memory->status.totalPhys = 100 * MB;

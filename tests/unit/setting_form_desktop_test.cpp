@@ -60,6 +60,7 @@ TEST_F(SettingFormDesktopTest, RefusedStartupEntryIsReportedAndTheDialogStaysOpe
   platform->RefuseStartupChanges(true);
   bool stayedOpen = false;
   OpenSettingForm([&](TSettingForm& f) {
+    platform->ScrollTo(f.Track_RefreshInterval->Handle(), 700);
     platform->Click(f.Chk_StartWithWindows->Handle());
     platform->Click(f.B_OK->Handle());
     stayedOpen = f.ModalResult == mrNone;
@@ -70,6 +71,8 @@ TEST_F(SettingFormDesktopTest, RefusedStartupEntryIsReportedAndTheDialogStaysOpe
   EXPECT_EQ(platform->messageBoxes[0].text,
             "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Velmora に書き込めません.");
   EXPECT_TRUE(platform->startupEntries.empty());
+  // Nothing takes effect until everything is stored.
+  EXPECT_EQ(form->SystemProbe->RefreshInterval(), 2000);
 }
 
 TEST_F(SettingFormDesktopTest, HotKeyHeldElsewhereIsNamedOnOkWithItsFieldFocused) {

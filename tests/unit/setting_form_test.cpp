@@ -239,7 +239,7 @@ TEST_F(SettingFormTest, MalformedValueIsReportedAndLaterControlsKeepTheFormsOwnV
   EXPECT_EQ(platform->messageBoxes.back().text, TApplication::ErrorText("'abc' は整数ではありません"));
 }
 
-TEST_F(SettingFormTest, RefusedWriteIsReportedAndTheDialogStaysOpen) {
+TEST_F(SettingFormTest, RefusedWriteIsReportedAppliesNothingAndTheDialogStaysOpen) {
   Start();
   fs::create_directories(Ini());  // the settings file's name is taken by a folder
   bool stayedOpen = false;
@@ -252,7 +252,8 @@ TEST_F(SettingFormTest, RefusedWriteIsReportedAndTheDialogStaysOpen) {
   EXPECT_TRUE(stayedOpen);
   ASSERT_FALSE(platform->messageBoxes.empty());
   EXPECT_EQ(platform->messageBoxes.back().text, TApplication::ErrorText(Ini().string() + " に書き込めません"));
-  EXPECT_EQ(form->SystemProbe->RefreshInterval(), 700);  // already applied
+  // Nothing that was not stored takes effect.
+  EXPECT_EQ(form->SystemProbe->RefreshInterval(), 2000);
   fs::remove_all(Ini());
 }
 

@@ -1,6 +1,7 @@
 // Where the settings live: beside the program when that file can be written, else in the
 // user's application-data folder (made on first use from the file beside the program), and
-// beside the program again when neither place can be written.
+// beside the program again when neither place can be written. Chosen once per run: a refusal
+// later in the run is a refused write, never a move to the other place.
 #include "app/settings_file.h"
 #include "tests/unit/main_form_fixture.h"
 
@@ -33,7 +34,7 @@ class SettingsLocationTest : public MainFormTest {
 
 TEST_F(SettingsLocationTest, PortableFolderKeepsTheFileBesideTheProgram) {
   Start();
-  EXPECT_EQ(SettingsFilePath(), Ini().string());
+  EXPECT_EQ(form->SettingsPath(), Ini().string());
   Quit();
   EXPECT_EQ(Settings(), "[TrayIcon]\r\nTrayInfo=5\r\n");
   EXPECT_FALSE(fs::exists(dir / "data" / "Velmora"));
@@ -44,7 +45,7 @@ TEST_F(SettingsLocationTest, PortableFolderKeepsTheFileBesideTheProgram) {
 TEST_F(SettingsLocationTest, FolderNobodyWritesUsesTheUsersOwnFileWithoutABoxAtExit) {
   ProgramInFolderNobodyWrites();
   Start();
-  EXPECT_EQ(SettingsFilePath(), Own().string());
+  EXPECT_EQ(form->SettingsPath(), Own().string());
   form->M_CPU->Click();
   Quit();
   EXPECT_TRUE(platform->messageBoxes.empty());
@@ -88,11 +89,50 @@ TEST_F(SettingsLocationTest, NeitherPlaceWritableReportsTheFileBesideTheProgramA
             (dir / "Program Files" / "Velmora.ini").string() + " に書き込めません.");
 }
 
+// A backup or sync program holds the file for a moment (here a folder stands in its place).
+TEST_F(SettingsLocationTest, RefusalDuringTheRunIsReportedAndNothingMovesToTheDataFolder) {
+  Start();
+  form->M_CPU->Click();
+  fs::create_directories(Ini());
+  Quit();
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text, Ini().string() + " に書き込めません.");
+  EXPECT_FALSE(fs::exists(dir / "data" / "Velmora"));
+  fs::remove(Ini());
+}
+
+TEST_F(SettingsLocationTest, DialogNamesLoadsAndWritesTheFileOfThisRun) {
+  WriteSettings("[Defrag]\r\nAutoCPU=70\r\n");
+  Start();
+  // Held by another program while the dialog opens: still the file this run uses.
+  fs::rename(Ini(), dir / "aside.ini");
+  fs::create_directories(Ini());
+  std::string label;
+  OpenSettingForm([&](TSettingForm& f) {
+    label = f.L_SettingsPath->Caption();
+    platform->Click(f.B_OK->Handle());
+    f.ModalResult = mrCancel;
+  });
+  EXPECT_EQ(label, PathToShow(Ini().string()));
+  ASSERT_FALSE(platform->messageBoxes.empty());
+  EXPECT_EQ(platform->messageBoxes.back().text, Ini().string() + " に書き込めません.");
+  EXPECT_FALSE(fs::exists(dir / "data" / "Velmora"));
+  // Released again: the next OK stores into it, over what the user had.
+  fs::remove(Ini());
+  fs::rename(dir / "aside.ini", Ini());
+  OpenSettingForm([&](TSettingForm& f) {
+    EXPECT_EQ(f.E_AutoCPU->Position(), 70);
+    platform->Click(f.B_OK->Handle());
+  });
+  EXPECT_NE(Settings().find("AutoCPU=70"), std::string::npos);
+  EXPECT_NE(Settings().find("HK_Window="), std::string::npos);
+}
+
 TEST_F(SettingsLocationTest, NoDataFolderNamedKeepsThePortableBehaviour) {
   platform->SetUserDataFolder("");
   ProgramInFolderNobodyWrites();
   Start();
-  EXPECT_EQ(SettingsFilePath(), (dir / "Program Files" / "Velmora.ini").string());
+  EXPECT_EQ(form->SettingsPath(), (dir / "Program Files" / "Velmora.ini").string());
 }
 
 }  // namespace

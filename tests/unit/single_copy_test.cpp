@@ -1,6 +1,10 @@
 // One copy per user session: later starts hand their request to the running copy, which shows
 // its meter or optimises; what crosses is checked, and other sessions and users are not reached.
+// A request is taken only when it is served: a copy that is starting or ending answers "not
+// taken", and the later start tries again within one bounded wait.
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "app/program.h"
 #include "framework/single_copy.h"
@@ -58,8 +62,7 @@ TEST_F(SingleCopyTest, PlainSecondStartShowsTheRunningMeterAtThePointerAndAddsNo
   StartFirst();
   platform->SetCursorPos(300, 200);
   EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::HandedOver);
-  EXPECT_FALSE(platform->Window(form->Handle())->visible);  // served by the running loop
-  app->ProcessMessages();
+  // Served as soon as it is answered, before anything else can come between.
   EXPECT_TRUE(platform->Window(form->Handle())->visible);
   EXPECT_EQ(form->Left(), 300);
   EXPECT_EQ(form->Top(), 200);
@@ -84,21 +87,26 @@ TEST_F(SingleCopyTest, SecondStartWithAnAmountOptimisesInTheRunningCopy) {
   EXPECT_EQ(platform->TheTrayEntry()->balloons.back().title, "空きメモリの量");
 }
 
-TEST_F(SingleCopyTest, AmountHandedOverDuringARunIsDropped) {
+TEST_F(SingleCopyTest, AmountHandedOverDuringARunIsTakenByThatRun) {
   StartFirst();
-  EXPECT_EQ(StartOnce(second, {"Velmora.exe", "16"}), CopyStart::HandedOver);
   // The menu's run serves messages as it goes: the request arrives inside it.
+  std::optional<CopyStart> handOver;
+  platform->Post([&] { handOver = StartOnce(second, {"Velmora.exe", "16"}); });
   form->M_SetValue->Click();  // 32 MB
+  ASSERT_TRUE(handOver.has_value());
+  // The run going on frees the memory already: the later start ends rather than run beside it.
+  EXPECT_EQ(*handOver, CopyStart::HandedOver);
   EXPECT_EQ(Commits(), 32);
   app->ProcessMessages();
   EXPECT_EQ(Commits(), 32);
 }
 
-TEST_F(SingleCopyTest, RequestsOfAnyOtherFormAreIgnored) {
+TEST_F(SingleCopyTest, RequestsOfAnyOtherFormAreNotTaken) {
   StartFirst();
   for (const std::string& request : {std::string("abc"), std::string("64MB"),
                                     std::string(65, '1'), std::string("1\n")})
-    second.HandToRunningInstance(request);
+    EXPECT_EQ(second.HandToRunningInstance(request, kReachWaitMs), Backend::HandOver::NotTaken)
+        << request;
   app->ProcessMessages();
   EXPECT_EQ(Commits(), 0);
   EXPECT_FALSE(platform->Window(form->Handle())->visible);
@@ -124,16 +132,116 @@ TEST_F(SingleCopyTest, StartWithAnAmountAndNoCopyRunningOptimisesItselfAndClaims
   // It ends after its run: a plain start meanwhile becomes the resident copy.
   EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::RunHere);
   HeadlessBackend third;
-  EXPECT_EQ(StartOnce(third, {"Velmora.exe", "8"}), CopyStart::HandedOver);
+  EXPECT_EQ(third.HandToRunningInstance("8", kReachWaitMs), Backend::HandOver::NotTaken);  // held, not served yet
 }
 
 TEST_F(SingleCopyTest, TheNameIsFreeAgainOnceTheRunningCopyHasEnded) {
   {
     HeadlessBackend first;
     EXPECT_EQ(StartOnce(first, {"Velmora.exe"}), CopyStart::RunHere);
-    EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::HandedOver);
+    EXPECT_NE(StartOnce(second, {"Velmora.exe"}), CopyStart::RunHere);
   }
   EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::RunHere);
+}
+
+// The copy holding the name, as Windows may leave it, and what a later start makes of it.
+struct HolderCase {
+  const char* name;
+  HeadlessBackend::InstanceWindow window;
+  uint32_t holderLevel;  // the holder's integrity level (the later start runs at medium)
+  bool serving;          // its main form takes requests (else it is still starting)
+  bool resident;         // the later start is a plain one (else it brings an amount)
+  CopyStart expected;
+  bool waitsItOut;  // the later start spends its whole wait
+};
+
+class HolderTest : public SingleCopyTest, public testing::WithParamInterface<HolderCase> {};
+
+TEST_P(HolderTest, LaterStartEndsOnlyOnceTakenAndWaitsBoundedOtherwise) {
+  const HolderCase& c = GetParam();
+  ASSERT_EQ(StartOnce(*platform, {"Velmora.exe"}), CopyStart::RunHere);
+  if (c.serving) {
+    Start();
+    ServeLaterStarts(*app);
+  }
+  platform->SetInstanceWindow(c.window);
+  platform->SetIntegrityLevel(c.holderLevel);
+  const uint32_t before = second.Now();
+  const std::vector<std::string> args =
+      c.resident ? std::vector<std::string>{"Velmora.exe"} : std::vector<std::string>{"Velmora.exe", "8"};
+  EXPECT_EQ(StartOnce(second, args), c.expected);
+  const uint32_t waited = second.Now() - before;
+  if (c.waitsItOut) {
+    EXPECT_GE(waited, kReachWaitMs);
+    EXPECT_LE(waited, kReachWaitMs + kRetryPauseMs);  // one wait, not one per try or window
+  } else {
+    EXPECT_LT(waited, kReachWaitMs);
+  }
+  // Only a request that was taken is served, and then at once.
+  EXPECT_EQ(Commits(), c.expected == CopyStart::HandedOver && !c.resident ? 8 : 0);
+  if (form) {
+    EXPECT_EQ(platform->Window(form->Handle())->visible, c.expected == CopyStart::HandedOver && c.resident);
+  }
+}
+
+using Window = HeadlessBackend::InstanceWindow;
+constexpr uint32_t kMedium = 0x2000, kHigh = 0x3000, kLow = 0x1000;
+INSTANTIATE_TEST_SUITE_P(
+    Holders, HolderTest,
+    testing::Values(
+        HolderCase{"ServingTakesAPlainStart", Window::Answers, kMedium, true, true, CopyStart::HandedOver, false},
+        HolderCase{"ServingTakesAnAmount", Window::Answers, kMedium, true, false, CopyStart::HandedOver, false},
+        HolderCase{"ElevatedCopyIsReached", Window::Answers, kHigh, true, true, CopyStart::HandedOver, false},
+        HolderCase{"LowerLevelCopyIsNotTrusted", Window::Answers, kLow, true, true, CopyStart::RunBeside, true},
+        HolderCase{"StartingCopyLeavesAPlainStartToEnd", Window::Answers, kMedium, false, true, CopyStart::GiveUp, true},
+        HolderCase{"StartingCopyLeavesAnAmountToBeRunHere", Window::Answers, kMedium, false, false, CopyStart::RunHere, true},
+        HolderCase{"HungCopyIsStartedBeside", Window::Hung, kMedium, true, true, CopyStart::RunBeside, true},
+        HolderCase{"HungCopyLeavesAnAmountToBeRunHere", Window::Hung, kMedium, true, false, CopyStart::RunHere, true},
+        HolderCase{"WindowlessCopyIsStartedBeside", Window::Missing, kMedium, true, true, CopyStart::RunBeside, true},
+        HolderCase{"WindowlessCopyLeavesAnAmountToBeRunHere", Window::Missing, kMedium, true, false, CopyStart::RunHere, true}),
+    [](const testing::TestParamInfo<HolderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SingleCopyTest, RequestToACopyStillStartingIsServedOnceItTakesRequests) {
+  ASSERT_EQ(StartOnce(*platform, {"Velmora.exe"}), CopyStart::RunHere);
+  // Its start-up ends a second into the later start's wait.
+  second.whilePausing = [this](uint32_t waited) {
+    if (waited >= 1000 && !form) {
+      Start();
+      ServeLaterStarts(*app);
+    }
+  };
+  EXPECT_EQ(StartOnce(second, {"Velmora.exe", "16"}), CopyStart::HandedOver);
+  EXPECT_EQ(Commits(), 16);
+  EXPECT_EQ(second.handOverAnswers.front(), Backend::HandOver::NotTaken);
+  EXPECT_EQ(second.handOverAnswers.back(), Backend::HandOver::Taken);
+}
+
+TEST_F(SingleCopyTest, EndingCopyTakesNothingAndTheAmountIsRunByTheLaterStart) {
+  StartFirst();
+  form->M_Exit->Click();
+  EXPECT_EQ(StartOnce(second, {"Velmora.exe", "16"}), CopyStart::RunHere);
+  EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::GiveUp);
+  app->ProcessMessages();
+  EXPECT_EQ(Commits(), 0);
+  EXPECT_FALSE(platform->Window(form->Handle())->visible);
+}
+
+TEST_F(SingleCopyTest, PlainStartClaimsTheNameOnceTheCopyHoldingItHasEnded) {
+  auto holder = std::make_unique<HeadlessBackend>();
+  ASSERT_EQ(StartOnce(*holder, {"Velmora.exe"}), CopyStart::RunHere);  // never takes requests
+  second.whilePausing = [&](uint32_t waited) {
+    if (waited >= 500) holder.reset();
+  };
+  EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::RunHere);
+  HeadlessBackend third;
+  EXPECT_EQ(third.HandToRunningInstance("", kReachWaitMs), Backend::HandOver::NotTaken);  // second holds it
+}
+
+TEST_F(SingleCopyTest, CopyStartedBesideAnUnansweringOneSaysSoInItsBalloon) {
+  app->SetBesideUnansweringCopy(true);
+  Start();
+  ASSERT_FALSE(platform->TheTrayEntry()->balloons.empty());
+  EXPECT_NE(platform->TheTrayEntry()->balloons.front().text.find("応答しない"), std::string::npos);
 }
 
 }  // namespace
