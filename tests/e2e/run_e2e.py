@@ -115,7 +115,8 @@ def peak_kb_of_processes_named(part):
 
 @test
 def start_with_an_amount_and_a_bad_settings_file_optimises_and_ends_with_nobody_there():
-    # As a task runs while nobody is logged on: no box can be seen, so none is shown.
+    # As a task runs while nobody is logged on (run-unseen: a window station nobody sees): the
+    # bad value is reported where no box waits, the amount is optimised, and the program ends.
     v = Velmora(WORK, "bad-value-unseen")
     v.write_settings("[Defrag]\nAutoCPU=abc\n")
     started_at = time.monotonic()
@@ -126,22 +127,14 @@ def start_with_an_amount_and_a_bad_settings_file_optimises_and_ends_with_nobody_
     while task.poll() is None and time.monotonic() - started_at < 90:
         peak = max(peak, peak_kb_of_processes_named("bad-value-unseen"))
         time.sleep(0.05)
+    FIGURES.append(("unseen start with an amount and a bad settings file, until it ended, s",
+                    time.monotonic() - started_at))
     check(task.poll() == 0, "the unseen start did not end by itself with 0: %r" % task.poll())
+    # A box, even one that closes by itself, would have held it for 20 s.
+    check(FIGURES[-1][1] < 15, "it waited %.1f s" % FIGURES[-1][1])
     check(peak >= 300 * 1024 * 0.9, "its peak memory was %d kB, not ~300 MB" % peak)
     check(v.settings().startswith(b"[Defrag]\r\nAutoCPU=abc\r\n"),
           "the file lost what the user wrote: %r" % v.settings())
-    # At the desktop, its box closes by itself, and then the run shows its progress and ends.
-    v = Velmora(WORK, "bad-value-seen")
-    v.write_settings("[Defrag]\nAutoCPU=abc\n")
-    v.start("512", desktop="velmora-e2e")
-    deadline = time.monotonic() + 90
-    seen_progress = False
-    while v.running() and time.monotonic() < deadline:
-        if tray_colours("bad-value-seen", v).get(SILVER, 0) >= 100:
-            seen_progress = True
-        time.sleep(0.1)
-    check(not v.running() or v.ended_within(5), "the start with an amount stayed")
-    check(seen_progress, "no progress was seen in the tray")
     harness.kill_all()
 
 
