@@ -180,8 +180,8 @@ TEST_F(TrayDpiTest, BannerFramesAndProgressAreDrawnAtTheNewSize) {
 
   form->MaxMemProgress(form->MaxMem, 50);  // drawn as 100 while memory is taken
   EXPECT_EQ(Drawn().text, "100");
-  EXPECT_EQ(Drawn().x, 1);  // fitted: 20 pixels high, 30 wide, centred
-  EXPECT_EQ(Drawn().y, 4);
+  EXPECT_EQ(Drawn().x, 1);  // fitted: 20 pixels high, 30 wide, centred, its foot at 4 + 24
+  EXPECT_EQ(Drawn().y, 8);
   EXPECT_EQ(Drawn().font.height, 20);
   EXPECT_FALSE(Drawn().font.bold);
 }
