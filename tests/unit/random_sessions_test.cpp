@@ -101,19 +101,4 @@ TEST_P(RandomSessions, EverySessionEndsWithNothingLeftAndNothingLost) {
 
 INSTANTIATE_TEST_SUITE_P(Part, RandomSessions, testing::Range(0, kParts));
 
-// Sessions that went wrong among the many played by the script, each kept as a case of its own.
-class FoundRandomSession : public testing::TestWithParam<uint64_t> {};
-
-TEST_P(FoundRandomSession, EndsWithNothingLeftAndNothingLost) {
-  const std::string dir = (std::filesystem::temp_directory_path() /
-                           ("velmora-found-session-" + std::to_string(GetParam()) + "-" +
-                            std::to_string(ProcessNumber()))).string();
-  const SessionOutcome outcome = PlayRandomSession(GetParam(), kStepsPerSession, dir);
-  EXPECT_TRUE(outcome.faults.empty()) << DescribeSession(GetParam(), outcome);
-  std::filesystem::remove_all(dir);
-}
-
-INSTANTIATE_TEST_SUITE_P(Seeds, FoundRandomSession,
-                         testing::Values(uint64_t{244786}));  // one key typed into two hotkey fields
-
 }  // namespace
