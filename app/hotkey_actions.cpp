@@ -1,4 +1,5 @@
 // What the three hotkeys do, and single and double clicks on the tray icon.
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -68,18 +69,43 @@ void TMainForm::RegisterHotKeys(TShortCut defrag, TShortCut window, TShortCut ne
   // remembered to be named to the user.
   hotKeys_ = {defrag, window, next};
   refusedHotKeys_.clear();
+  sharedHotKeys_.clear();
+  std::vector<TShortCut> registered;
   for (int index : {1, 2, 3}) {
     const TShortCut code = hotKeys_[index - 1];
-    if (!HookHotKey->SetHotKey(index, code) && code != 0) refusedHotKeys_.push_back(index);
+    if (HookHotKey->SetHotKey(index, code)) {
+      registered.push_back(code);
+      continue;
+    }
+    if (code == 0) continue;
+    // The system refuses a key this program holds already: it is no other program's doing. A
+    // key refused for an earlier index is named once, there.
+    if (std::find(registered.begin(), registered.end(), code) != registered.end())
+      sharedHotKeys_.push_back(index);
+    else if (std::find(hotKeys_.begin(), hotKeys_.begin() + (index - 1), code) ==
+             hotKeys_.begin() + (index - 1))
+      refusedHotKeys_.push_back(index);
   }
 }
 
 std::string TMainForm::RefusedHotKeysText() const {
-  if (refusedHotKeys_.empty()) return "";
-  std::string keys;
-  for (int index : refusedHotKeys_) {
-    if (!keys.empty()) keys += ", ";
-    keys += ShortCutToText(hotKeys_[index - 1]);
+  auto named = [this](const std::vector<int>& indexes) {
+    std::string keys;
+    for (int index : indexes) {
+      if (!keys.empty()) keys += ", ";
+      keys += ShortCutToText(hotKeys_[index - 1]);
+    }
+    return keys;
+  };
+  std::string text;
+  if (!refusedHotKeys_.empty()) text = "ホットキー " + named(refusedHotKeys_) + " は他のプログラムが使用中です";
+  std::vector<TShortCut> done;
+  for (int index : sharedHotKeys_) {
+    const TShortCut key = hotKeys_[index - 1];
+    if (std::find(done.begin(), done.end(), key) != done.end()) continue;
+    done.push_back(key);
+    if (!text.empty()) text += "\r\n";
+    text += SharedHotKeyText(key, static_cast<int>(std::count(hotKeys_.begin(), hotKeys_.end(), key)));
   }
-  return "ホットキー " + keys + " は他のプログラムが使用中です";
+  return text;
 }

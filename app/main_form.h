@@ -123,7 +123,7 @@ class TMainForm : public TForm, public TSettingsHost {
   std::vector<int> RefusedHotKeys() const override { return refusedHotKeys_; }
   bool StartsWithWindows() const override;
   void SetStartWithWindows(bool on) override;
-  // The line that names the refused hotkeys for the user ("" when none was refused).
+  // The lines that name the refused hotkeys for the user ("" when none was refused).
   std::string RefusedHotKeysText() const;
 
   // Read-only views of the private state, for tests.
@@ -199,9 +199,11 @@ class TMainForm : public TForm, public TSettingsHost {
   std::vector<std::shared_ptr<const TThreadEnd>> banners_;
   std::shared_ptr<std::atomic<bool>> bannerStop_ = std::make_shared<std::atomic<bool>>(false);
 
-  // Registers the three hotkeys under their indexes, remembering those the system refuses.
+  // Registers the three hotkeys under their indexes, remembering those the system refuses:
+  // held by another program, or given to an earlier index as well (shared).
   void RegisterHotKeys(TShortCut defrag, TShortCut window, TShortCut next);
   std::vector<int> refusedHotKeys_;
+  std::vector<int> sharedHotKeys_;
   std::vector<TShortCut> hotKeys_ = {0, 0, 0};
 
   // The settings file of this run, chosen once at start-up (app/settings_file.h).

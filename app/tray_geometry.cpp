@@ -21,11 +21,18 @@ TrayGeometry::TrayGeometry(int pictureSize) : size_(pictureSize > 0 ? pictureSiz
 int TrayGeometry::Scale(int length16) const { return ScaleForDpi(length16, size_ * 6); }
 
 TrayText TrayGeometry::Figure(int32_t number, int posX, int posY, const TrayTextWidth& width) const {
-  if (number >= 1000) return FitFigure(TrayFigureText(number), posX, posY, width);
+  // Three digits never fit the 10-point places, and in many fonts not even in 9 points from the
+  // left edge: they are sized to the picture like the figures in another unit.
+  if (number >= 100) return FitFigure(TrayFigureText(number), posX, posY, width);
   const std::string text = IntToStr(number);
-  if (number >= 100) return {text, Scale(posX - 1), Scale(posY + 2), 9, SmallFontHeight(), false};
-  if (number >= 10) return {text, Scale(1 + posX), Scale(1 + posY), 10, FigureFontHeight(), true};
-  return {text, Scale(4 + posX), Scale(1 + posY), 10, FigureFontHeight(), true};
+  const int height = FigureFontHeight();
+  const int left16 = number >= 10 ? 1 : 4;  // negatives too
+  const int w = width(text, height, true);
+  if (w > size_) return FitFigure(text, posX, posY, width);
+  // The places were chosen for narrower digits than many fonts have (bold ones especially):
+  // such a figure keeps its font and ends at the right edge rather than losing a digit there.
+  const int x = Scale(left16) + w <= size_ ? Scale(left16 + posX) : size_ - w + Scale(posX);
+  return {text, x, Scale(1 + posY), 10, height, true};
 }
 
 TrayText TrayGeometry::FitFigure(const std::string& text, int posX, int posY,

@@ -36,18 +36,19 @@ class TrayGeometry {
   int FigureFontHeight() const { return Scale(13); }
   int SmallFontHeight() const { return Scale(12); }
 
-  // A number placed by its digits, moved by the offsets posX and posY (given at 16 × 16):
-  // from 100 in the 9-point font at (posX − 1, posY + 2), from 10 at (1 + posX, 1 + posY),
-  // below 10 (negatives too) at (4 + posX, 1 + posY), both in the 10-point bold font. From 1000
-  // the text is TrayFigureText's, sized by FitFigure.
+  // A number placed by its digits, moved by the offsets posX and posY (given at 16 × 16): from
+  // 10 at (1 + posX, 1 + posY), below 10 (negatives too) at (4 + posX, 1 + posY), both in the
+  // 10-point bold font, moved left as far as needed for the whole text to fit the picture
+  // (before posX). From 100, and one wider than the picture, sized by FitFigure (from 1000 the
+  // text is TrayFigureText's).
   TrayText Figure(int32_t number, int posX, int posY, const TrayTextWidth& width) const;
   // A banner frame: the text's left edge at left16 (at 16 × 16), its top at 1, 10 points bold.
   TrayText Banner(const std::string& text, int left16) const;
 
  private:
-  // A text in another unit must be read whole: the 9-point font, or the largest smaller one
-  // (down to 7 pixels at 16 × 16) in which it fits the picture's width, its foot where the
-  // three-digit figures have theirs, centred across the picture and then moved by posX.
+  // A text must be read whole: the 9-point font, or the largest smaller one (down to 7 pixels
+  // at 16 × 16) in which it fits the picture's width, its foot where a 9-point text from
+  // (0, 2) has it, centred across the picture and then moved by posX and posY.
   TrayText FitFigure(const std::string& text, int posX, int posY, const TrayTextWidth& width) const;
 
   int size_;

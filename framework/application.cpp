@@ -1,6 +1,8 @@
 #include "framework/application.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -56,11 +58,24 @@ std::string TApplication::ErrorText(const std::string& message) {
   return message;
 }
 
+void TApplication::LeaveFront(WindowHandle window) {
+  const auto it = std::find(front_.rbegin(), front_.rend(), window);
+  if (it != front_.rend()) front_.erase(std::next(it).base());
+}
+
+WindowHandle TApplication::ErrorBoxOwner() const {
+  if (!front_.empty()) return front_.back();
+  return mainForm_ ? mainForm_->Handle() : 0;
+}
+
 void TApplication::ShowException(const std::exception& error) {
+  std::string text = ErrorText(error.what());
   if (showingError_) {
     // A handler that keeps failing would otherwise open a box inside the last one at every
     // tick, until the stack runs out.
     ++heldErrors_;
+    if (std::find(heldTexts_.begin(), heldTexts_.end(), text) == heldTexts_.end())
+      heldTexts_.push_back(std::move(text));
     return;
   }
   showingError_ = true;
@@ -68,8 +83,13 @@ void TApplication::ShowException(const std::exception& error) {
     bool& showing;
     ~Shown() { showing = false; }
   } shown{showingError_};
-  WindowHandle owner = mainForm_ ? mainForm_->Handle() : 0;
-  ShowBox(owner, ErrorText(error.what()), title_, MB_OK_FLAG | MB_ICONERROR_FLAG);
+  for (;;) {
+    ShowBox(ErrorBoxOwner(), text, title_, MB_OK_FLAG | MB_ICONERROR_FLAG);
+    if (heldTexts_.empty()) break;
+    text.clear();
+    for (const std::string& held : heldTexts_) text += (text.empty() ? "" : "\r\n") + held;
+    heldTexts_.clear();
+  }
 }
 
 int TApplication::ShowBox(WindowHandle owner, const std::string& text, const std::string& caption,

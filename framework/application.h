@@ -31,11 +31,18 @@ class TApplication : public TComponent {
   void SetArguments(std::vector<std::string> args) { args_ = std::move(args); }
   std::string ParamStr(size_t index) const { return index < args_.size() ? args_[index] : ""; }
 
-  // The first form created through CreateForm; its window owns the error boxes. Cleared when
-  // that form is destroyed.
+  // The first form created through CreateForm; its window owns the error boxes while no modal
+  // dialog runs. Cleared when that form is destroyed.
   TForm* MainForm() const { return mainForm_; }
   void SetMainForm(TForm* form) { if (!mainForm_) mainForm_ = form; }
   void FormDestroyed(TForm* form) { if (mainForm_ == form) mainForm_ = nullptr; }
+
+  // A modal dialog comes in front while it runs, and goes; the latest owns the error boxes, so
+  // that the dialog cannot be used under its own error box.
+  void EnterFront(WindowHandle window) { front_.push_back(window); }
+  void LeaveFront(WindowHandle window);
+  // The owner of an error box: the latest modal dialog, else the main form's window, else none.
+  WindowHandle ErrorBoxOwner() const;
 
   // Runs the message loop until Terminate, unless Terminate came first.
   void Run();
@@ -50,7 +57,8 @@ class TApplication : public TComponent {
   // The standard error display: the message (with "." added where it belongs) in a box
   // captioned with the title, with the error icon.
   // One box at a time: an error raised while a box is up (its loop runs timers and other
-  // handlers) is held and counted, not shown in a box inside the first.
+  // handlers) is held, not shown in a box inside the first; once that box is closed the held
+  // errors are shown in one box, each message once, in the order they came.
   void ShowException(const std::exception& error);
   // Errors held since the program started because a box was already up.
   int HeldErrors() const { return heldErrors_; }
@@ -118,6 +126,8 @@ class TApplication : public TComponent {
   int heldErrors_ = 0;
   bool unattended_ = false;
   bool besideUnansweringCopy_ = false;
+  std::vector<std::string> heldTexts_;  // not yet shown, each once
+  std::vector<WindowHandle> front_;
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -119,16 +119,56 @@ std::string KeyName(uint8_t vk) {
     case 27: return "Esc";
     case 45: return "Ins";
     case 46: return "Del";
+    // Keys the layouts name with more than one character, or in words of their own: names of
+    // this program's, so that they are stored and read back alike on every layout.
+    case 19: return "Pause";
+    case 28: return "変換";
+    case 29: return "無変換";
+    case 106: return "Num *";
+    case 107: return "Num +";
+    case 109: return "Num -";
+    case 110: return "Num .";
+    case 111: return "Num /";
+    case 144: return "NumLock";
+    case 145: return "ScrollLock";
     default: break;
   }
   if (vk >= 32 && vk <= 40) return kNavigation[vk - 32];
   if (vk >= '0' && vk <= '9') return std::string(1, static_cast<char>(vk));
   if (vk >= 'A' && vk <= 'Z') return std::string(1, static_cast<char>(vk));
-  if (vk >= 96 && vk <= 105) return std::string(1, static_cast<char>('0' + vk - 96));
+  // Apart from the main row's digits, which come first when read.
+  if (vk >= 96 && vk <= 105) return std::string("Num ").append(1, static_cast<char>('0' + vk - 96));
   if (vk >= 112 && vk <= 135) return std::string("F").append(std::to_string(vk - 111));
   if (KeyNameHook == nullptr) return {};
   std::string name = KeyNameHook(vk);
   return IsOneCharacter(name) ? name : std::string();
+}
+
+// Shift, Ctrl and Alt themselves (either side): never a hotkey's key.
+bool IsModifierKey(int vk) { return (vk >= 16 && vk <= 18) || (vk >= 0xA0 && vk <= 0xA5); }
+
+// The lowest code whose name is the text, ASCII case ignored; 0 when none.
+int CodeNamed(std::string_view text) {
+  for (int vk = 8; vk <= 255; ++vk) {
+    const std::string name = KeyName(static_cast<uint8_t>(vk));
+    if (!name.empty() && SameTextAscii(name, text)) return vk;
+  }
+  return 0;
+}
+
+// The form of a key that has no name, or shares one with a lower code: "VK" and the code.
+constexpr std::string_view kCodePrefix = "VK";
+
+int CodeOfCodeText(std::string_view text) {
+  if (text.size() < kCodePrefix.size() + 1 || text.size() > kCodePrefix.size() + 3 ||
+      !SameTextAscii(text.substr(0, kCodePrefix.size()), kCodePrefix))
+    return 0;
+  int vk = 0;
+  for (char c : text.substr(kCodePrefix.size())) {
+    if (c < '0' || c > '9') return 0;
+    vk = vk * 10 + (c - '0');
+  }
+  return vk >= 1 && vk <= 255 && !IsModifierKey(vk) ? vk : 0;
 }
 
 // Takes prefix off the front of text when it is there, ASCII case ignored.
@@ -177,11 +217,6 @@ TColor StringToColor(const std::string& text) {
 
 std::string DefaultKeyName(uint8_t vk) {
   switch (vk) {
-    case 106: return "*";
-    case 107: return "+";
-    case 109: return "-";
-    case 110: return ".";
-    case 111: return "/";
     case 0xBA: return ";";
     case 0xBB: return "=";
     case 0xBC: return ",";
@@ -200,9 +235,13 @@ std::string DefaultKeyName(uint8_t vk) {
 TKeyNameHook KeyNameHook = DefaultKeyName;
 
 std::string ShortCutToText(TShortCut shortCut) {
-  if (shortCut == 0) return {};
-  std::string name = KeyName(static_cast<uint8_t>(shortCut & 0xFF));
-  if (name.empty()) return {};
+  const int vk = shortCut & 0xFF;
+  if (vk == 0 || IsModifierKey(vk)) return {};
+  std::string name = KeyName(static_cast<uint8_t>(vk));
+  // Every key is written so that it reads back as itself: one without a name, or whose name
+  // the layout also gives a lower code (two keys of a Japanese keyboard are named "\"), by its
+  // code.
+  if (name.empty() || CodeNamed(name) != vk) name = std::string(kCodePrefix) + std::to_string(vk);
   std::string text;
   if (shortCut & scShift) text += "Shift+";
   if (shortCut & scCtrl) text += "Ctrl+";
@@ -215,14 +254,14 @@ TShortCut TextToShortCut(const std::string& text) {
   TShortCut modifiers = 0;
   for (;;) {
     if (TakePrefix(rest, "Shift+")) modifiers |= scShift;
-    else if (TakePrefix(rest, "Ctrl+") || TakePrefix(rest, "^")) modifiers |= scCtrl;
+    else if (TakePrefix(rest, "Ctrl+")) modifiers |= scCtrl;
+    // A "^" at the end is the key of that name (Japanese keyboards have one), not Ctrl.
+    else if (rest.size() > 1 && TakePrefix(rest, "^")) modifiers |= scCtrl;
     else if (TakePrefix(rest, "Alt+")) modifiers |= scAlt;
     else break;
   }
   if (rest.empty()) return 0;
-  for (int vk = 8; vk <= 255; ++vk) {
-    std::string name = KeyName(static_cast<uint8_t>(vk));
-    if (!name.empty() && SameTextAscii(name, rest)) return static_cast<TShortCut>(modifiers | vk);
-  }
-  return 0;
+  int vk = CodeNamed(rest);
+  if (vk == 0) vk = CodeOfCodeText(rest);
+  return vk == 0 ? 0 : static_cast<TShortCut>(modifiers | vk);
 }

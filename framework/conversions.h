@@ -76,12 +76,14 @@ constexpr TShortCut scAlt = 0x8000;
 // exactly one character count. The Win32 backend may install one that asks the real layout.
 using TKeyNameHook = std::string (*)(uint8_t vk);
 extern TKeyNameHook KeyNameHook;
-// The built-in answer: the punctuation keys of the US layout and the keypad operators.
+// The built-in answer: the punctuation keys of the US layout.
 std::string DefaultKeyName(uint8_t vk);
 
-// "Shift+", "Ctrl+", "Alt+" of the modifiers present, then the key's name; "" for 0 or a
-// key without a name.
+// "Shift+", "Ctrl+", "Alt+" of the modifiers present, then the key's name, or "VK" and the
+// decimal code for a key without a name of its own (so that every key reads back as itself);
+// "" for 0 or a modifier key alone.
 std::string ShortCutToText(TShortCut shortCut);
-// Modifier prefixes ("Shift+", "Ctrl+", "^", "Alt+") in any order and case, then a key name;
-// the lowest code with that name wins. Anything else reads as 0.
+// Modifier prefixes ("Shift+", "Ctrl+", "^" unless it is the last character, "Alt+") in any
+// order and case, then a key name (the lowest code with that name wins) or "VK" and a code.
+// Anything else reads as 0.
 TShortCut TextToShortCut(const std::string& text);

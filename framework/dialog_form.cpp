@@ -33,6 +33,11 @@ TDialogForm::~TDialogForm() {
 int TDialogForm::ShowModal() {
   ModalResult = mrNone;
   Show();
+  Application->EnterFront(Handle());
+  struct Front {
+    WindowHandle window;
+    ~Front() { Application->LeaveFront(window); }
+  } front{Handle()};
   if (OnShow) Application->Guarded([this] { OnShow(this); });
   Application->Platform().RunModal(Handle(), [this] { return ModalResult != mrNone || Application->Terminated(); });
   Hide();

@@ -14,9 +14,12 @@ int HeadlessBackend::PixelHeight(const FontSpec& font) const {
   return font.height > 0 ? font.height : PointsToPixels(font.size, dpi_);
 }
 
+// Modelled on the Japanese system font that a Latin face name falls back to: every digit and
+// Latin character half as wide as the font is high (rounded up), and a bold font, made bolder
+// by the system, one pixel wider per character.
 int HeadlessBackend::TextWidth(const std::string& text, const FontSpec& font) {
   const int height = PixelHeight(font);
   int characters = 0;
   for (unsigned char byte : text) characters += (byte & 0xC0) != 0x80;  // UTF-8 lead bytes
-  return characters * ((height + 1) / 2);
+  return characters * ((height + 1) / 2 + (font.bold ? 1 : 0));
 }

@@ -150,6 +150,8 @@ void TSettingForm::BuildPages() {
   HK_Window = new THotKey(this, p, {143, 47, 121, 18});
   new TStaticLabel(this, p, {4, 73, 138, 13}, "タスクトレイの表示切替");
   HK_Switch = new THotKey(this, p, {143, 70, 121, 18});
+  // A key without Ctrl or Alt clears a field (the fields take none such): the one that says so.
+  L_HotkeyHint = new TStaticLabel(this, p, {4, 94, 260, 13}, kHotkeyHintText);
 
   FrameControls(Tab_Hotkey, "ホットキーの設定");
 

@@ -17,6 +17,9 @@ inline constexpr const char* kPageNodeTexts[6] = {"メモリの最適化", "自�
 inline constexpr const char* kDesignItemTexts[4] = {"タスクトレイの文字の色", "タスクトレイの背景色",
                                                     "ウインドウの文字の色", "ウインドウの背景色"};
 
+// Under the hotkey fields: how one is emptied.
+inline constexpr const char* kHotkeyHintText = "Back Space キーで解除できます";
+
 // The settings file's path as the dialog shows it: whole when it fits its label, else its first
 // three characters (the drive) and its end, with "…" between.
 std::string PathToShow(const std::string& path);
@@ -38,6 +41,7 @@ class TSettingForm : public TDialogForm {
   TEditUpDown *E_AutoMemory, *E_AutoTime, *E_AutoCPU;
   TTrackBar* Track_RefreshInterval;
   TStaticLabel* L_RefreshInterval;
+  TStaticLabel* L_HotkeyHint;  // how a hotkey field is cleared
   THotKey *HK_Defrag, *HK_Window, *HK_Switch;
   TComboBox* ComboBox_Design;
   TSelectColorButton* CB;
@@ -81,6 +85,11 @@ class TSettingForm : public TDialogForm {
   // Whether the program started with Windows when the dialog opened: OK changes the system's
   // entry only when the box was changed, so an entry of another copy stays untouched.
   bool startedWithWindows_ = false;
+  // Before OK takes anything: names a key given to two fields and puts the focus on the later
+  // field; false when every key is a field's own.
+  bool NameSharedHotKey();
+  // The hotkey page with the focus in the field.
+  void ShowHotkeyField(THotKey* field);
   // After OK: names a hotkey the system refused and puts the focus on its field; false when
   // every key was taken.
   bool NameRefusedHotKey();

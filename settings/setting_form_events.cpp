@@ -2,6 +2,7 @@
 // and the two buttons.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "framework/application.h"
@@ -92,6 +93,9 @@ void TSettingForm::CBClick(TObject*) {
 }
 
 void TSettingForm::B_OKClick(TObject*) {
+  // The system takes one key only once: a key in two fields is named before anything is stored
+  // or applied.
+  if (NameSharedHotKey()) return;
   const TChosenSettings chosen = Chosen();
   // Stored first, then taken: a refused write raises (its box names what was refused), nothing
   // takes effect, and the dialog stays open.
@@ -107,6 +111,28 @@ void TSettingForm::B_OKClick(TObject*) {
   ModalResult = mrOk;
 }
 
+bool TSettingForm::NameSharedHotKey() {
+  THotKey* fields[] = {HK_Defrag, HK_Window, HK_Switch};
+  for (size_t later = 1; later < std::size(fields); ++later) {
+    const TShortCut key = fields[later]->HotKey();
+    if (key == 0) continue;
+    int uses = 0;
+    for (THotKey* field : fields) uses += field->HotKey() == key;
+    if (uses == 1) continue;
+    ShowMessageBox(Handle(), SharedHotKeyText(key, uses) + "。別のキーを選んでください",
+                   Application->Title(), MB_OK_FLAG | MB_ICONWARNING_FLAG);
+    ShowHotkeyField(fields[later]);
+    return true;
+  }
+  return false;
+}
+
+void TSettingForm::ShowHotkeyField(THotKey* field) {
+  TreeView->Select(pageNodes_[3]);  // ホットキー
+  ShowPage(Tab_Hotkey);
+  field->SetFocus();
+}
+
 bool TSettingForm::NameRefusedHotKey() {
   const std::vector<int> refused = host_.RefusedHotKeys();
   if (refused.empty()) return false;
@@ -116,9 +142,7 @@ bool TSettingForm::NameRefusedHotKey() {
                  "ホットキー " + ShortCutToText(field->HotKey()) +
                      " は他のプログラムが使用中のため登録できません。別のキーを選んでください",
                  Application->Title(), MB_OK_FLAG | MB_ICONWARNING_FLAG);
-  TreeView->Select(pageNodes_[3]);  // ホットキー
-  ShowPage(Tab_Hotkey);
-  field->SetFocus();
+  ShowHotkeyField(field);
   return true;
 }
 

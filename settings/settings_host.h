@@ -25,6 +25,12 @@ struct TChosenSettings {
   bool resultFlag = false;
 };
 
+// Names a key given to more than one hotkey ("uses" of the three); the system registers it
+// only once.
+inline std::string SharedHotKeyText(TShortCut key, int uses) {
+  return "ホットキー " + ShortCutToText(key) + " は " + std::to_string(uses) + " つの操作に割り当てられています";
+}
+
 class TSettingsHost {
  public:
   // Physical memory of the machine, in MB: the most the amount bar and the memory rule take.

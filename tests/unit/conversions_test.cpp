@@ -152,13 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortCutWriteCase{27, "Esc"}, ShortCutWriteCase{32, "Space"},
                     ShortCutWriteCase{33, "PgUp"}, ShortCutWriteCase{40, "Down"},
                     ShortCutWriteCase{45, "Ins"}, ShortCutWriteCase{46 | scAlt, "Alt+Del"},
-                    ShortCutWriteCase{96, "0"}, ShortCutWriteCase{105 | scCtrl, "Ctrl+9"},
                     ShortCutWriteCase{112, "F1"}, ShortCutWriteCase{135, "F24"},
-                    ShortCutWriteCase{107, "+"}, ShortCutWriteCase{0xBA, ";"},
-                    ShortCutWriteCase{0xDC, "\\"},
-                    // keys without a name: the modifiers alone are not written either
+                    ShortCutWriteCase{0xBA, ";"}, ShortCutWriteCase{0xDC, "\\"},
+                    ShortCutWriteCase{0xBD, "-"},
+                    // the keypad by names of its own, apart from the main row
+                    ShortCutWriteCase{96, "Num 0"}, ShortCutWriteCase{105 | scCtrl, "Ctrl+Num 9"},
+                    ShortCutWriteCase{106, "Num *"}, ShortCutWriteCase{107, "Num +"},
+                    ShortCutWriteCase{109 | scAlt, "Alt+Num -"}, ShortCutWriteCase{110, "Num ."},
+                    ShortCutWriteCase{111, "Num /"}, ShortCutWriteCase{144, "NumLock"},
+                    // keys the layouts name in words
+                    ShortCutWriteCase{19 | scCtrl | scAlt, "Ctrl+Alt+Pause"},
+                    ShortCutWriteCase{28 | scCtrl, "Ctrl+変換"}, ShortCutWriteCase{29, "無変換"},
+                    ShortCutWriteCase{145, "ScrollLock"},
+                    // keys without a name: by their code
+                    ShortCutWriteCase{136, "VK136"}, ShortCutWriteCase{0xF3 | scAlt, "Alt+VK243"},
+                    ShortCutWriteCase{108, "VK108"}, ShortCutWriteCase{255, "VK255"},
+                    // the modifiers alone are not written
                     ShortCutWriteCase{scCtrl, ""}, ShortCutWriteCase{16 | scCtrl, ""},
-                    ShortCutWriteCase{136, ""}, ShortCutWriteCase{255, ""}));
+                    ShortCutWriteCase{0xA3 | scAlt, ""}));
 
 struct ShortCutReadCase {
   const char* text;
@@ -180,38 +191,92 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortCutReadCase{"Ctrl+Ctrl+A", 'A' | scCtrl},
                     ShortCutReadCase{"Space", 32}, ShortCutReadCase{"pgdn", 34},
                     ShortCutReadCase{"F24", 135}, ShortCutReadCase{"bksp", 8},
-                    // keypad digits share names with the main row, which comes first
+                    // a digit is the main row's, as stored ever since
                     ShortCutReadCase{"7", '7'}, ShortCutReadCase{"Ctrl+0", '0' | scCtrl},
-                    // the keypad operators come before the main-row punctuation
-                    ShortCutReadCase{"+", 107}, ShortCutReadCase{"Ctrl++", 107 | scCtrl},
-                    ShortCutReadCase{"-", 109}, ShortCutReadCase{"=", 0xBB},
-                    ShortCutReadCase{"[", 0xDB},
+                    ShortCutReadCase{"num 7", 103}, ShortCutReadCase{"Ctrl+Num +", 107 | scCtrl},
+                    ShortCutReadCase{"-", 0xBD}, ShortCutReadCase{"=", 0xBB},
+                    ShortCutReadCase{"[", 0xDB}, ShortCutReadCase{"Alt+pause", 19 | scAlt},
+                    ShortCutReadCase{"Ctrl+Alt+無変換", 29 | scCtrl | scAlt},
+                    ShortCutReadCase{"vk243", 243}, ShortCutReadCase{"Ctrl+VK1", 1 | scCtrl},
+                    // "^" is Ctrl only before a key
+                    ShortCutReadCase{"^^W", 'W' | scCtrl}, ShortCutReadCase{"^Ctrl+^F1", 112 | scCtrl},
                     // no key
                     ShortCutReadCase{"", 0}, ShortCutReadCase{"Ctrl+", 0},
                     ShortCutReadCase{"Ctrl+Foo", 0}, ShortCutReadCase{"^", 0},
                     ShortCutReadCase{"W+Ctrl", 0}, ShortCutReadCase{" Ctrl+W", 0},
                     ShortCutReadCase{"Ctrl+W ", 0}, ShortCutReadCase{"F25", 0},
-                    ShortCutReadCase{"Control+W", 0}));
+                    ShortCutReadCase{"Control+W", 0}, ShortCutReadCase{"VK", 0},
+                    ShortCutReadCase{"VK0", 0}, ShortCutReadCase{"VK256", 0},
+                    ShortCutReadCase{"VK17", 0}, ShortCutReadCase{"VK0065", 0},
+                    ShortCutReadCase{"VK 65", 0}, ShortCutReadCase{"Ctrl+^", 0}));
 
-TEST(ShortCutRoundTrip, KeypadDigitComesBackAsMainRowDigit) {
-  TShortCut keypad7 = 103 | scCtrl;
-  std::string text = ShortCutToText(keypad7);
-  EXPECT_EQ(text, "Ctrl+7");
-  EXPECT_EQ(TextToShortCut(text), '7' | scCtrl);
+// Layouts as the key-name hook gives them: the built-in one, none at all, and one like a
+// Japanese keyboard's, whose "\\" names two keys and whose "^" is a key of its own.
+std::string JapaneseLayoutName(uint8_t vk) {
+  switch (vk) {
+    case 0xBA: return ":";
+    case 0xBB: return ";";
+    case 0xBC: return ",";
+    case 0xBD: return "-";
+    case 0xBE: return ".";
+    case 0xBF: return "/";
+    case 0xC0: return "@";
+    case 0xDB: return "[";
+    case 0xDC: return "\\";
+    case 0xDD: return "]";
+    case 0xDE: return "^";
+    case 0xE2: return "\\";
+    case 0x1C: return "変換";
+    case 0x90: return "Num Lock";
+    default: return {};
+  }
 }
 
-TEST(ShortCutRoundTrip, EveryNamedCodeReadsBackToACodeOfTheSameName) {
-  for (int vk = 0; vk <= 255; ++vk) {
-    for (TShortCut mods : {TShortCut{0}, scShift, TShortCut(scCtrl | scAlt)}) {
-      TShortCut code = static_cast<TShortCut>(vk | mods);
-      std::string text = ShortCutToText(code);
-      if (text.empty()) continue;
-      TShortCut back = TextToShortCut(text);
-      EXPECT_EQ(back & 0xFF00, mods) << text;
-      EXPECT_LE(back & 0xFF, vk) << text;
-      EXPECT_EQ(ShortCutToText(back), text);
+struct LayoutCase {
+  const char* name;
+  TKeyNameHook hook;
+};
+
+class ShortCutRoundTrip : public testing::TestWithParam<LayoutCase> {
+ protected:
+  void SetUp() override { KeyNameHook = GetParam().hook; }
+  void TearDown() override { KeyNameHook = saved_; }
+  TKeyNameHook saved_ = KeyNameHook;
+};
+
+// What the settings dialog stores of a hotkey field is read back at the next start: every key
+// the field takes (any but Shift, Ctrl and Alt themselves), with every modifier it takes.
+TEST_P(ShortCutRoundTrip, EveryKeyTheFieldTakesReadsBackAsItself) {
+  for (int vk = 1; vk <= 255; ++vk) {
+    if ((vk >= 16 && vk <= 18) || (vk >= 0xA0 && vk <= 0xA5)) continue;
+    for (TShortCut mods : {scCtrl, scAlt, TShortCut(scCtrl | scAlt), TShortCut(scShift | scCtrl),
+                           TShortCut(scShift | scAlt), TShortCut(scShift | scCtrl | scAlt)}) {
+      const auto code = static_cast<TShortCut>(vk | mods);
+      const std::string text = ShortCutToText(code);
+      ASSERT_FALSE(text.empty()) << vk;
+      EXPECT_EQ(TextToShortCut(text), code) << GetParam().name << ": " << vk << " stored as " << text;
     }
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ShortCutRoundTrip,
+                         testing::Values(LayoutCase{"BuiltIn", DefaultKeyName},
+                                         LayoutCase{"None", nullptr},
+                                         LayoutCase{"Japanese", JapaneseLayoutName}),
+                         [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+TEST(ShortCutStoredBefore, JapaneseKeysAndTheKeypadReadAsBefore) {
+  const TKeyNameHook saved = KeyNameHook;
+  KeyNameHook = JapaneseLayoutName;
+  // Two keys named "\\": the lower is written by name, the other by its code.
+  EXPECT_EQ(ShortCutToText(0xDC | scCtrl), "Ctrl+\\");
+  EXPECT_EQ(ShortCutToText(0xE2 | scCtrl), "Ctrl+VK226");
+  EXPECT_EQ(TextToShortCut("Ctrl+\\"), 0xDC | scCtrl);
+  EXPECT_EQ(ShortCutToText(0xDE | scCtrl | scAlt), "Ctrl+Alt+^");
+  EXPECT_EQ(TextToShortCut("Ctrl+Alt+^"), 0xDE | scCtrl | scAlt);
+  EXPECT_EQ(TextToShortCut("^^"), 0xDE | scCtrl);
+  EXPECT_EQ(TextToShortCut("^@"), 0xC0 | scCtrl);
+  KeyNameHook = saved;
 }
 
 // The key-name hook stands for the keyboard layout; restore the built-in one afterwards.
@@ -234,16 +299,16 @@ TEST_F(ShortCutLayoutHook, OnlyOneCharacterNamesCount) {
   EXPECT_EQ(ShortCutToText(0xDC | scCtrl), "Ctrl+¥");
   EXPECT_EQ(TextToShortCut("Ctrl+¥"), 0xDC | scCtrl);
   EXPECT_EQ(ShortCutToText(0xBA), ":");
-  EXPECT_EQ(ShortCutToText(0xE2), "");
+  EXPECT_EQ(ShortCutToText(0xE2), "VK226");
   EXPECT_EQ(TextToShortCut("Num Lock"), 0);
   EXPECT_EQ(ShortCutToText('A'), "A");
   EXPECT_EQ(TextToShortCut("Q"), 'Q');
-  EXPECT_EQ(ShortCutToText(107), "");  // the hook replaces the built-in names
+  EXPECT_EQ(ShortCutToText(0xBD), "VK189");  // the hook replaces the built-in names
 }
 
 TEST_F(ShortCutLayoutHook, NoHookLeavesOnlyTheFixedNames) {
   KeyNameHook = nullptr;
-  EXPECT_EQ(ShortCutToText(0xBA), "");
+  EXPECT_EQ(ShortCutToText(0xBA), "VK186");
   EXPECT_EQ(TextToShortCut(";"), 0);
   EXPECT_EQ(ShortCutToText('Z' | scShift), "Shift+Z");
 }

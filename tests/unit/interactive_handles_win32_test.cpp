@@ -97,24 +97,27 @@ TEST_F(InteractiveHandlesWin32Test, ThousandShowsAndHidesOfTheMeterLeaveNoObject
   }
 }
 
-TEST(KeyNamesWin32Test, LayoutNamesOfOneCharacterRoundTripAndLongerOnesAreNone) {
+TEST(KeyNamesWin32Test, EveryKeyReadsBackAsItselfWithTheLayoutsNames) {
   const TKeyNameHook saved = KeyNameHook;
   KeyNameHook = LayoutKeyName;
-  // The keypad's operators are named by the layout with more than one character.
-  for (uint8_t vk : {0x6A, 0x6B, 0x6D, 0x6E, 0x6F})
-    EXPECT_EQ(ShortCutToText(static_cast<TShortCut>(scCtrl | vk)), "") << int(vk);
-  // Every punctuation key the layout names with one character reads back as the same key.
+  // The keypad's operators, named by the layout with more than one character, have names of
+  // the program's own.
+  EXPECT_EQ(ShortCutToText(scCtrl | 0x6A), "Ctrl+Num *");
+  EXPECT_EQ(ShortCutToText(scCtrl | 0x6F), "Ctrl+Num /");
+  for (int vk = 1; vk <= 255; ++vk) {
+    if ((vk >= VK_SHIFT && vk <= VK_MENU) || (vk >= VK_LSHIFT && vk <= VK_RMENU)) continue;
+    for (TShortCut mods : {TShortCut(scCtrl | scAlt), TShortCut(scShift | scCtrl)}) {
+      const auto code = static_cast<TShortCut>(mods | vk);
+      const std::string text = ShortCutToText(code);
+      EXPECT_EQ(TextToShortCut(text), code) << vk << " stored as " << text;
+    }
+  }
+  // Punctuation keys the layout names with one character keep those names.
   int named = 0;
   for (int vk = 0xBA; vk <= 0xE2; ++vk) {
     const std::string name = LayoutKeyName(static_cast<uint8_t>(vk));
-    const std::string text = ShortCutToText(static_cast<TShortCut>(scCtrl | scAlt | vk));
-    if (text.empty()) continue;
-    ++named;
-    EXPECT_EQ(text, "Ctrl+Alt+" + name) << vk;
-    const TShortCut back = TextToShortCut(text);
-    // Two keys may share a name; the first code with it is read.
-    EXPECT_EQ(LayoutKeyName(static_cast<uint8_t>(back & 0xFF)), name) << vk;
-    EXPECT_EQ(back & 0xFF00, scCtrl | scAlt) << vk;
+    if (name.size() == 1 && ShortCutToText(static_cast<TShortCut>(scCtrl | scAlt | vk)) == "Ctrl+Alt+" + name)
+      ++named;
   }
   EXPECT_GT(named, 5) << "the layout named no punctuation key";
   KeyNameHook = saved;

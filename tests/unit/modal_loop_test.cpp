@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "app/main_form.h"
 #include "controls/about_form.h"
@@ -48,16 +50,69 @@ TEST_F(HeadlessAppTest, AHandlerThatKeepsFailingShowsOneBoxAtATime) {
   timer.SetInterval(100);
   timer.SetOnTimer([](TObject*) { throw Exception("broken"); });
   timer.SetEnabled(true);
-  // Each box is read for a second, in which ten more ticks fail; bounded so that boxes
-  // nested without end show as a count rather than as a crash.
+  // Each of the first boxes is read for a second, in which ten more ticks fail; bounded so
+  // that boxes nested without end show as a count rather than as a crash, and so that the
+  // failures shown after each box come to an end.
   platform->messageBoxDriver = [&](const HeadlessBackend::MessageBoxRecord&) {
-    if (platform->OpenMessageBoxes() < 20) platform->Advance(1000);
+    if (platform->OpenMessageBoxes() < 20 && platform->messageBoxes.size() < 4) platform->Advance(1000);
     return 1;
   };
   platform->Advance(3000);
   EXPECT_EQ(platform->deepestBoxNesting, 1);
   EXPECT_GE(platform->messageBoxes.size(), 2u);  // a later failure shows again once it is closed
   EXPECT_GE(app->HeldErrors(), 20);
+  for (const auto& box : platform->messageBoxes) EXPECT_EQ(box.text, "broken.") << "listed once";
+}
+
+// Errors raised while a box is up are shown once it is closed, each message once and in the
+// order they came; one raised while that second box is up comes after it in turn.
+TEST_F(HeadlessAppTest, ErrorsRaisedWhileABoxIsUpAreShownAfterIt) {
+  int step = 0;
+  platform->messageBoxDriver = [&](const HeadlessBackend::MessageBoxRecord&) {
+    switch (step++) {
+      case 0:
+        app->ShowException(Exception("second"));
+        app->ShowException(Exception("third"));
+        app->ShowException(Exception("second"));
+        break;
+      case 1:
+        app->HandleException(std::make_exception_ptr(std::runtime_error("fourth")));
+        break;
+      default:
+        break;
+    }
+    return 1;
+  };
+  app->ShowException(Exception("first"));
+  std::vector<std::string> texts;
+  for (const auto& box : platform->messageBoxes) texts.push_back(box.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"first.", "second.\r\nthird.", "fourth."}));
+  EXPECT_EQ(platform->deepestBoxNesting, 1);
+  EXPECT_EQ(app->HeldErrors(), 4);
+}
+
+// --- who owns an error box -----------------------------------------------------------------------
+
+// While the settings dialog runs, an error box belongs to it (the dialog is disabled under its
+// box, not the hidden main form); afterwards to the main form again.
+TEST_F(MainFormTest, ErrorBoxBelongsToTheDialogInFront) {
+  Start();
+  fs::create_directories(Ini());  // every write of the settings file fails
+  WindowHandle dialog = 0;
+  OpenSettingForm([&](TSettingForm& f) {
+    dialog = f.Handle();
+    platform->Click(f.B_OK->Handle());
+    // An error of a timer while the dialog is up belongs to it too.
+    app->ShowException(Exception("timer"));
+    f.ModalResult = mrCancel;
+  });
+  ASSERT_EQ(platform->messageBoxes.size(), 2u);
+  EXPECT_NE(platform->messageBoxes[0].text.find("に書き込めません"), std::string::npos);
+  EXPECT_EQ(platform->messageBoxes[0].owner, dialog);
+  EXPECT_EQ(platform->messageBoxes[1].owner, dialog);
+  app->ShowException(Exception("later"));
+  EXPECT_EQ(platform->messageBoxes.back().owner, form->Handle());
+  fs::remove_all(Ini());
 }
 
 // --- threads at the end of the program -----------------------------------------------------------

@@ -30,10 +30,10 @@ constexpr int kDeepestLoop = 3;
 constexpr int kIdOk = 1;
 
 // Boxes a session may show: a write the file system refuses, a timer or picture the system
-// refuses. Any other box is an error nobody meant.
+// refuses, one key entered in two hotkey fields. Any other box is an error nobody meant.
 bool ExpectedBox(const std::string& text) {
   for (const char* expected : {"に書き込めません", "Not enough timers", "トレイアイコンの生成に失敗しました",
-                               "Thread creation error"})
+                               "Thread creation error", "つの操作に割り当てられています。"})
     if (text.find(expected) != std::string::npos) return true;
   return false;
 }

@@ -3,6 +3,9 @@
 // shown under the pages.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "framework/hotkey.h"
 #include "settings/setting_form.h"
 #include "tests/unit/main_form_fixture.h"
@@ -102,6 +105,81 @@ TEST_F(SettingFormDesktopTest, HotKeyHeldElsewhereIsNamedOnOkWithItsFieldFocused
   EXPECT_TRUE(platform->PressHotKey(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'Q'));
   EXPECT_NE(Settings().find("HK_Window=Ctrl+Alt+Q"), std::string::npos);
 }
+
+TEST_F(SettingFormDesktopTest, KeyInTwoFieldsIsNamedAsSuchBeforeAnythingIsStoredOrApplied) {
+  const std::string file =
+      "[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Window=Ctrl+Alt+W\r\nHK_Switch=Ctrl+Alt+S\r\n";
+  WriteSettings(file);
+  Start();
+  bool stayedOpen = false, focused = false, onItsPage = false, closedAfterAnotherKey = false;
+  std::string fileMeanwhile;
+  OpenSettingForm([&](TSettingForm& f) {
+    platform->EnterShortCut(f.HK_Switch->Handle(), scCtrl | scAlt | 'D');
+    platform->SetFocus(f.TreeView->Handle());
+    platform->Click(f.B_OK->Handle());
+    stayedOpen = f.ModalResult == mrNone;
+    focused = platform->FocusedControl() == f.HK_Switch->Handle();
+    onItsPage = f.ActivePage() == f.Tab_Hotkey;
+    fileMeanwhile = Settings();
+    platform->EnterShortCut(f.HK_Switch->Handle(), kCtrlAltQ);
+    platform->Click(f.B_OK->Handle());
+    closedAfterAnotherKey = f.ModalResult == mrOk;
+  });
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(focused) << "the later of the two fields";
+  EXPECT_TRUE(onItsPage);
+  EXPECT_EQ(fileMeanwhile, file) << "stored before the key was named";
+  EXPECT_TRUE(closedAfterAnotherKey);
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  EXPECT_EQ(platform->messageBoxes[0].text,
+            "ホットキー Ctrl+Alt+D は 2 つの操作に割り当てられています。別のキーを選んでください");
+  EXPECT_EQ(platform->messageBoxes[0].flags, MB_OK_FLAG | MB_ICONWARNING_FLAG);
+  EXPECT_TRUE(platform->PressHotKey(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'Q'));
+  EXPECT_TRUE(platform->PressHotKey(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'D'));
+  EXPECT_NE(Settings().find("HK_Switch=Ctrl+Alt+Q"), std::string::npos);
+}
+
+// A settings file may carry one key twice (written by hand, or by another copy): the start-up
+// balloon names it as given twice, and only a key another program holds as held elsewhere.
+struct SharedAtStartCase {
+  const char* name;
+  const char* file;
+  const char* line;  // after the figures
+  std::vector<int> refused;
+};
+
+class StartUpSharedHotKeyTest : public SettingFormDesktopTest,
+                                public testing::WithParamInterface<SharedAtStartCase> {};
+
+TEST_P(StartUpSharedHotKeyTest, BalloonNamesTheKeyGivenTwice) {
+  platform->HoldHotKeyElsewhere(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'W');
+  WriteSettings(GetParam().file);
+  Start();
+  ASSERT_EQ(platform->TheTrayEntry()->balloons.size(), 1u);
+  const std::string text = platform->TheTrayEntry()->balloons[0].text;
+  EXPECT_EQ(text.substr(text.find("MB\r\n") + 4), GetParam().line);
+  EXPECT_EQ(form->RefusedHotKeys(), GetParam().refused);
+  EXPECT_TRUE(platform->PressHotKey(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'D')) << "the first index has it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpSharedHotKeyTest,
+    testing::Values(
+        SharedAtStartCase{"FirstAndLast", "[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Switch=Ctrl+Alt+D\r\n",
+                          "ホットキー Ctrl+Alt+D は 2 つの操作に割り当てられています", {}},
+        SharedAtStartCase{"AllThree",
+                          "[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Window=Ctrl+Alt+D\r\nHK_Switch=Ctrl+Alt+D\r\n",
+                          "ホットキー Ctrl+Alt+D は 3 つの操作に割り当てられています", {}},
+        // Held elsewhere twice over: named once, as held elsewhere.
+        SharedAtStartCase{"HeldElsewhereAndShared",
+                          "[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Window=Ctrl+Alt+W\r\nHK_Switch=Ctrl+Alt+W\r\n",
+                          "ホットキー Ctrl+Alt+W は他のプログラムが使用中です", {2}},
+        SharedAtStartCase{"Both",
+                          "[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Window=Ctrl+Alt+W\r\nHK_Switch=Ctrl+Alt+D\r\n",
+                          "ホットキー Ctrl+Alt+W は他のプログラムが使用中です\r\n"
+                          "ホットキー Ctrl+Alt+D は 2 つの操作に割り当てられています",
+                          {2}}),
+    [](const testing::TestParamInfo<SharedAtStartCase>& info) { return info.param.name; });
 
 TEST_F(SettingFormDesktopTest, StartUpBalloonNamesEveryHotKeyHeldElsewhere) {
   WriteSettings("[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Window=Ctrl+Alt+W\r\nHK_Switch=Ctrl+Alt+S\r\n");

@@ -326,4 +326,22 @@ TEST_F(SettingFormWin32Test, HotkeyFieldsHoldAKeyWithItsModifiers) {
   });
 }
 
+// The hint under the fields says that Back Space empties one: on the system's field it does.
+TEST_F(SettingFormWin32Test, BackSpaceEmptiesAHotkeyFieldAsItsHintSays) {
+  TShortCut before = 0, after = 1;
+  Run({[&](TSettingForm& dialog) {
+         dialog.HK_Window->SetHotKey(scCtrl | scAlt | 'D');
+         before = dialog.HK_Window->HotKey();
+         dialog.HK_Window->SetFocus();
+         HWND window = reinterpret_cast<HWND>(dialog.HK_Window->Handle());
+         const UINT scan = MapVirtualKeyW(VK_BACK, MAPVK_VK_TO_VSC);
+         SendMessageW(window, WM_KEYDOWN, VK_BACK, static_cast<LPARAM>(1 | (scan << 16)));
+         SendMessageW(window, WM_KEYUP, VK_BACK, static_cast<LPARAM>(1 | (scan << 16) | (3u << 30)));
+       },
+       [&](TSettingForm& dialog) { after = dialog.HK_Window->HotKey(); }});
+  EXPECT_EQ(before, scCtrl | scAlt | 'D');
+  EXPECT_EQ(after, 0);
+  EXPECT_NE(std::string(kHotkeyHintText).find("Back Space"), std::string::npos);
+}
+
 }  // namespace

@@ -145,7 +145,7 @@ TEST_F(TrayBannerTest, BannerPlaysTenFramesPerAnsiByteAndSeventeenMoreThenRedraw
     const auto& after = recorder->shown.back().picture;
     ASSERT_EQ(after.texts.size(), 1u);
     EXPECT_EQ(after.texts[0].text, "35") << c.text;
-    EXPECT_EQ(after.texts[0].x, 1 + 3);
+    EXPECT_EQ(after.texts[0].x, 0 + 3);  // 16 wide in bold: ending at the right edge
     EXPECT_EQ(after.texts[0].y, 1 + 2);
     EXPECT_EQ(form->TrayIcon->Tag(), 35);
   }

@@ -1,6 +1,10 @@
 // The tray picture at the shell's small-icon size: made at that size at start, made anew and
 // drawn again at once when the display changes, on the headless backend.
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "app/tray_geometry.h"
 
 #include "tests/unit/main_form_fixture.h"
 
@@ -79,12 +83,45 @@ TEST_P(TrayDpiStartTest, PictureFontsAndPlacesFollowTheSmallIconSize) {
   EXPECT_TRUE(form->TrayBitmap()->Canvas().Font.Bold);
 }
 
-// The headless backend's widths: half the font's height per character, rounded up.
+// The headless backend's widths: half the font's height per character, rounded up, one more in
+// bold: "35" ends at the right edge of 16 pixels (then PosX moves it).
 INSTANTIATE_TEST_SUITE_P(Resolutions, TrayDpiStartTest,
-                         testing::Values(StartCase{96, 16, 4, -1, 13, 3, 4, 8},
+                         testing::Values(StartCase{96, 16, 3, -1, 13, 3, 4, 8},
                                          StartCase{120, 20, 5, -1, 16, 4, 5, 10},
                                          StartCase{144, 24, 6, -2, 20, 5, 6, 12},
                                          StartCase{192, 32, 8, -2, 26, 6, 8, 16}));
+
+// Every figure the tray can show, measured as drawn against the picture: no digit may fall
+// off any edge, whatever its width in the font (three digits especially).
+class TrayFigureWholeTest : public TrayDpiTest,
+                            public testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(TrayFigureWholeTest, EveryFigureLiesWhollyInsideThePicture) {
+  const auto [dpi, size] = GetParam();
+  platform->SetScreenDpi(dpi);
+  platform->SetSmallIconSize(size);
+  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n");
+  Start();
+  std::vector<int64_t> figures;
+  for (int64_t mb = 0; mb <= 999; ++mb) figures.push_back(mb);
+  for (int64_t mb : {1000, 1023, 1024, 9728, 10239, 10240, 102400, 1023999, 1048576, 10485760})
+    figures.push_back(mb);
+  for (int64_t mb : figures) {
+    SetFreeMB(mb);
+    form->SystemProbe->Refresh();
+    const auto text = Drawn();
+    ASSERT_EQ(text.text, TrayFigureText(static_cast<int32_t>(mb)));
+    const int width = platform->TextWidth(text.text, text.font);
+    ASSERT_GE(text.x, 0) << dpi << " dpi: " << text.text << " cut at the left";
+    ASSERT_LE(text.x + width, size) << dpi << " dpi: " << text.text << " cut at the right";
+    ASSERT_GE(text.y, 0) << dpi << " dpi: " << text.text << " cut at the top";
+    ASSERT_LE(text.y + text.font.height, size) << dpi << " dpi: " << text.text << " cut below";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, TrayFigureWholeTest,
+                         testing::Values(std::pair{96, 16}, std::pair{120, 20}, std::pair{144, 24},
+                                         std::pair{192, 32}));
 
 TEST_F(TrayDpiTest, DisplayChangeRemakesThePictureAtOnceAndOnlyWhenItsSizeChanges) {
   WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\nBackColor=clRed\r\n");
@@ -143,9 +180,9 @@ TEST_F(TrayDpiTest, BannerFramesAndProgressAreDrawnAtTheNewSize) {
 
   form->MaxMemProgress(form->MaxMem, 50);  // drawn as 100 while memory is taken
   EXPECT_EQ(Drawn().text, "100");
-  EXPECT_EQ(Drawn().x, -2);
-  EXPECT_EQ(Drawn().y, 4);
-  EXPECT_EQ(Drawn().font.height, 24);
+  EXPECT_EQ(Drawn().x, 1);  // fitted: 20 pixels high, 30 wide, centred, its foot at 4 + 24
+  EXPECT_EQ(Drawn().y, 8);
+  EXPECT_EQ(Drawn().font.height, 20);
   EXPECT_FALSE(Drawn().font.bold);
 }
 

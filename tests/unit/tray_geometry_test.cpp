@@ -41,15 +41,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- sizes and places at the four common resolutions ----
 
-// Widths as the headless backend models them: each character half as wide as the font is high.
-int ModelWidth(const std::string& text, int height, bool) {
-  return static_cast<int>(text.size()) * ((height + 1) / 2);
+// Widths as the headless backend models them: each character half as wide as the font is high
+// (rounded up), one pixel more in bold.
+int ModelWidth(const std::string& text, int height, bool bold) {
+  return static_cast<int>(text.size()) * ((height + 1) / 2 + (bold ? 1 : 0));
 }
 
 struct PlacementCase {
   int dpi, size;                  // the resolution and the small-icon size it brings
   int figureFont, smallFont;      // pixels
-  int oneDigitX, twoDigitX, digitY, threeDigitX, threeDigitY;  // PosX 3, PosY −2
+  // PosX 3, PosY −2: "7" at its place; "-1" and "42" ended at the right edge where their
+  // place leaves too little room; three digits fitted
+  int oneDigitX, negativeX, twoDigitX, digitY, threeDigitX, threeDigitY, threeDigitFont;
   int bannerX, bannerY;           // a banner frame whose text starts at 7 (at 16 × 16)
 };
 
@@ -69,10 +72,10 @@ TEST_P(TrayPlacementTest, EverythingScalesFromThe16PixelPicture) {
     bool bold;
   } expected[] = {
       {7, "7", c.oneDigitX, c.digitY, 10, c.figureFont, true},
-      {-1, "-1", c.oneDigitX, c.digitY, 10, c.figureFont, true},
+      {-1, "-1", c.negativeX, c.digitY, 10, c.figureFont, true},
       {42, "42", c.twoDigitX, c.digitY, 10, c.figureFont, true},
-      {100, "100", c.threeDigitX, c.threeDigitY, 9, c.smallFont, false},
-      {999, "999", c.threeDigitX, c.threeDigitY, 9, c.smallFont, false},
+      {100, "100", c.threeDigitX, c.threeDigitY, 9, c.threeDigitFont, false},
+      {999, "999", c.threeDigitX, c.threeDigitY, 9, c.threeDigitFont, false},
   };
   for (const Expect& e : expected) {
     const TrayText t = g.Figure(e.number, 3, -2, ModelWidth);
@@ -92,13 +95,16 @@ TEST_P(TrayPlacementTest, EverythingScalesFromThe16PixelPicture) {
 }
 
 // Lengths at 16 × 16 times size / 16, halves rounded away from zero: 7 → 8.75, −1 → −1.25,
-// 4 → 5, 2 → 2.5 at 20 pixels; 13 → 19.5, 7 → 10.5, −1 → −1.5 at 24.
+// 4 → 5, 3 → 3.75 at 20 pixels; 13 → 19.5, 7 → 10.5, −1 → −1.5, 3 → 4.5 at 24. "-1" in bold
+// is 16, 18, 22 and 28 wide, ending at the right edge before PosX moves it; "42" too at 16
+// (1 + 16 > 16). Three digits take 10, 12, 16 and 20 pixel fonts, centred, their foot at
+// 12, 15, 18 and 24.
 INSTANTIATE_TEST_SUITE_P(
     Resolutions, TrayPlacementTest,
-    testing::Values(PlacementCase{96, 16, 13, 12, 7, 4, -1, 2, 0, 7, 1},
-                    PlacementCase{120, 20, 16, 15, 9, 5, -1, 3, 0, 9, 1},
-                    PlacementCase{144, 24, 20, 18, 11, 6, -2, 3, 0, 11, 2},
-                    PlacementCase{192, 32, 26, 24, 14, 8, -2, 4, 0, 14, 2}));
+    testing::Values(PlacementCase{96, 16, 13, 12, 7, 3, 3, -1, 3, 2, 10, 7, 1},
+                    PlacementCase{120, 20, 16, 15, 9, 6, 5, -1, 5, 3, 12, 9, 1},
+                    PlacementCase{144, 24, 20, 18, 11, 7, 6, -2, 5, 2, 16, 11, 2},
+                    PlacementCase{192, 32, 26, 24, 14, 10, 8, -2, 7, 4, 20, 14, 2}));
 
 // ---- a figure in another unit always fits ----
 

@@ -1,6 +1,6 @@
 // The tray picture on the real Win32 API, read back from the icon the program made: it has the
 // shell's small-icon size, its digits are drawn at that size (not a small picture stretched),
-// and a figure in gigabytes is drawn whole. Run in a Wine prefix at 144 DPI with
+// and every figure is drawn whole. Run in a Wine prefix at 144 DPI with
 // VELMORA_EXPECT_SMALL_ICON=24 (the end-to-end tests do), it also proves the size it expects.
 #include <windows.h>
 
@@ -118,9 +118,15 @@ TEST_F(TrayPictureWin32Test, PictureHasTheSmallIconSizeAndDigitsDrawnAtIt) {
   EXPECT_EQ(InkOf(picture, 0).count + digits.count, size * size) << "the rest is back colour";
 }
 
-TEST_F(TrayPictureWin32Test, FigureInGigabytesIsDrawnWholeInsideThePicture) {
+// Every figure, from one digit to three and in gigabytes, in the font the system really gives
+// for the face asked: as many pixels inked in the picture as the same text inks with room all
+// round, so no digit lost a column at an edge.
+TEST_F(TrayPictureWin32Test, EveryFigureIsDrawnWholeInsideThePicture) {
   const int size = app.Platform().SmallIconSize();
-  for (int64_t mb : {1234, 9728, 23657, 102400}) {
+  std::vector<int64_t> figures;
+  for (int64_t mb = 0; mb <= 999; ++mb) figures.push_back(mb);
+  for (int64_t mb : {1000, 1234, 9728, 10239, 23657, 102400, 1048576}) figures.push_back(mb);
+  for (int64_t mb : figures) {
     ShowFreeMB(mb);
     const Pixels picture = Shown();
     const Ink ink = InkOf(picture, kWhite);
@@ -136,15 +142,16 @@ TEST_F(TrayPictureWin32Test, FigureInGigabytesIsDrawnWholeInsideThePicture) {
                                             return app.Platform().TextWidth(t, f);
                                           });
     font.height = text.height;
+    font.bold = text.bold;
     TBitmap roomy(size * 4, size * 4);
     roomy.Canvas().Brush.SetColor(clBlack);
     roomy.Canvas().FillRect(0, 0, size * 4, size * 4);
     app.Platform().DrawText(roomy.Handle(), size, size, text.text, font, true, clBlack);
     const Ink whole = InkOf(ReadBitmap(reinterpret_cast<HBITMAP>(roomy.Handle())), kWhite);
 
-    EXPECT_EQ(text.text, TrayFigureText(static_cast<int32_t>(mb)));
-    EXPECT_GT(whole.count, 0) << text.text;
-    EXPECT_EQ(ink.count, whole.count) << text.text << " lost pixels at the picture's edge";
+    ASSERT_EQ(text.text, TrayFigureText(static_cast<int32_t>(mb)));
+    ASSERT_GT(whole.count, 0) << text.text;
+    ASSERT_EQ(ink.count, whole.count) << text.text << " lost pixels at the picture's edge";
   }
 }
 

@@ -324,10 +324,13 @@ TEST_F(TrayRenderingTest, NumberIsPlacedAndSizedByItsDigits) {
     int x, y, size;
     bool bold;
   } cases[] = {
+      // Two digits in bold (16 pixels in the headless backend's widths) end at the right edge
+      // rather than at 1 + 16, then PosX moves them; three digits are fitted like gigabytes
+      // (a 10-pixel font, 15 wide), their foot where it always was.
       {9, "9", 7, -1, 10, true},      {0, "0", 7, -1, 10, true},
-      {10, "10", 4, -1, 10, true},    {100, "100", 2, 0, 9, false},
-      {99, "99", 4, -1, 10, true},    // the font is back to 10 points bold after a 100
-      {999, "999", 2, 0, 9, false},
+      {10, "10", 3, -1, 10, true},    {100, "100", 3, 2, 9, false},
+      {99, "99", 3, -1, 10, true},    // the font is back to 10 points bold after a 100
+      {999, "999", 3, 2, 9, false},
       // Four digits would be cut into a wrong number: gigabytes in a font that fits (here the
       // headless backend's widths), centred and moved by PosX, its foot where 100's is.
       {1234, "1.2G", 3, 4, 9, false},
@@ -351,13 +354,13 @@ TEST_F(TrayRenderingTest, NumberIsPlacedAndSizedByItsDigits) {
   }
 }
 
-TEST_F(TrayRenderingTest, MissingCpuCounterIsDrawnAsMinusOneInTheOneDigitPlace) {
+TEST_F(TrayRenderingTest, MissingCpuCounterIsDrawnAsMinusOneWhole) {
   WriteSettings("[TrayIcon]\r\nTrayInfo=3\r\nPosX=2\r\n");
   SetCpu(-1);
   Start();
   const auto text = Drawn();
   EXPECT_EQ(text.text, "-1");
-  EXPECT_EQ(text.x, 6);
+  EXPECT_EQ(text.x, 2);  // 16 wide in bold: it ends at the right edge, then PosX moves it
   EXPECT_EQ(text.y, 1);
   EXPECT_EQ(text.font.size, 10);
   EXPECT_TRUE(text.font.bold);
