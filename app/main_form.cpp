@@ -60,6 +60,7 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   TrayIcon->OnMouseMove = [this](TObject* s, int x, int y) { TrayIconMouseMove(s, x, y); };
   TrayIcon->OnClick = [this](TObject* s) { TrayIconClick(s); };
   TrayIcon->OnDblClick = [this](TObject* s) { TrayIconDblClick(s); };
+  TrayIcon->OnKeySelect = [this](TObject* s, int x, int y) { TrayIconKeySelect(s, x, y); };
   AttachTrayMouseDown();
 
   TrayMenu = new TPopupMenu(this);
@@ -150,6 +151,7 @@ void TMainForm::FormCreate(TObject*) {
   FDefragPending = false;
   if (!CreateTrayBitmaps()) return;
   Application->OnDisplayChange = [this](TObject* s) { DisplayChanged(s); };
+  Application->OnColorChange = [this](TObject* s) { ColorsChanged(s); };
 
   {
     TIniFile ini(SettingsFilePath());
@@ -178,11 +180,12 @@ void TMainForm::FormCreate(TObject*) {
 }
 
 void TMainForm::ApplyStartupSettings(TIniFile& ini) {
-  FTrayBitmap->Canvas().Font.Color = StringToColor(ini.ReadString("TrayIcon", "FontColor", "clBlack"));
-  FTrayBitmap->Canvas().Brush.SetColor(StringToColor(ini.ReadString("TrayIcon", "BackColor", "clSilver")));
-  SetColor(StringToColor(ini.ReadString("Window", "BackColor", "$00FF8000")));
-  L_Meter->Font.Color = StringToColor(ini.ReadString("Window", "FontColor", "clBlack"));
-  L_MeterValue->Font.Color = L_Meter->Font.Color;
+  TDrawingColors colors;
+  colors.trayFont = StringToColor(ini.ReadString("TrayIcon", "FontColor", "clBlack"));
+  colors.trayBack = StringToColor(ini.ReadString("TrayIcon", "BackColor", "clSilver"));
+  colors.meterBack = StringToColor(ini.ReadString("Window", "BackColor", "$00FF8000"));
+  colors.meterFont = StringToColor(ini.ReadString("Window", "FontColor", "clBlack"));
+  SetChosenColors(colors);
 
   SystemProbe->Refresh();
   UpdateDefragMenu();
@@ -309,6 +312,7 @@ void TMainForm::FormDestroy(TObject*) {
 
 void TMainForm::StopEverythingThatCallsBack() {
   Application->OnDisplayChange = nullptr;
+  Application->OnColorChange = nullptr;
   SystemProbe->SetAutoRefresh(false);
   AutoTimer->SetEnabled(false);
   Timer1->SetEnabled(false);
@@ -322,6 +326,7 @@ void TMainForm::StopEverythingThatCallsBack() {
   TrayIcon->OnMouseMove = nullptr;
   TrayIcon->OnClick = nullptr;
   TrayIcon->OnDblClick = nullptr;
+  TrayIcon->OnKeySelect = nullptr;
   MaxMem->Cancel();  // a run in progress ends at its next block
   // Banners stop at their next frame, before the picture they draw on goes.
   *bannerStop_ = true;
