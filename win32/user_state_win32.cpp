@@ -42,14 +42,15 @@ UserNotificationState Win32Backend::NotificationState() {
   }();
   QUERY_USER_NOTIFICATION_STATE state{};
   if (!query || FAILED(query(&state))) return UserNotificationState::Unknown;
-  switch (state) {
+  constexpr int kStoreApp = 7;  // QUNS_APP, from Windows 8 on (named only for that target)
+  switch (static_cast<int>(state)) {
     case QUNS_NOT_PRESENT: return UserNotificationState::NotPresent;
     case QUNS_BUSY: return UserNotificationState::Busy;
     case QUNS_RUNNING_D3D_FULL_SCREEN: return UserNotificationState::FullScreenDirect3D;
     case QUNS_PRESENTATION_MODE: return UserNotificationState::Presentation;
     case QUNS_ACCEPTS_NOTIFICATIONS: return UserNotificationState::AcceptsNotifications;
     case QUNS_QUIET_TIME: return UserNotificationState::QuietTime;
-    case QUNS_APP: return UserNotificationState::App;
+    case kStoreApp: return UserNotificationState::App;
     default: return UserNotificationState::Unknown;
   }
 }
