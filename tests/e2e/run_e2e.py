@@ -385,6 +385,22 @@ def click_shows_the_meter_right_click_hides_it_and_a_drag_moves_it():
 
 
 @test
+def double_click_optimises_the_set_amount_and_shows_no_meter():
+    v = Velmora(WORK, "double-click")
+    v.write_settings("[TrayIcon]\nTrayInfo=5\n[Defrag]\nValue=200\n")
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "double-click-0")
+    x, y = harness.TRAY_ICON
+    optimised_by(v, "double-click", lambda: harness.xdotool(
+        "mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1), 200)
+    # The click the shell reports with each release is the double click's own, not a third.
+    time.sleep(1)
+    box = (harness.DESKTOP_SIZE[0] - 80, y - 75, 80, 75)
+    check(harness.count_colour(shot("double-click-1"), box, METER_BLUE) < 100,
+          "the meter showed after a double click")
+
+
+@test
 def about_window_shows_its_texts_lights_its_links_and_hands_mail_to_the_shell():
     import about_window_e2e
     about_window_e2e.run(check, SHOTS)
