@@ -395,8 +395,8 @@ def double_click_optimises_the_set_amount_and_shows_no_meter():
         "mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1), 200)
     # The click the shell reports with each release is the double click's own, not a third.
     time.sleep(1)
-    box = (harness.DESKTOP_SIZE[0] - 80, y - 75, 80, 75)
-    check(harness.count_colour(shot("double-click-1"), box, METER_BLUE) < 100,
+    seen = harness.screenshot(shot("double-click-1"))
+    check(harness.count_colour(seen, (0, 0) + harness.DESKTOP_SIZE, METER_BLUE) < 100,
           "the meter showed after a double click")
 
 
