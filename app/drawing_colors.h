@@ -6,10 +6,10 @@
 #include "framework/backend.h"
 #include "framework/conversions.h"
 
+// As the settings file has them when it names none.
 struct TDrawingColors {
   TColor trayFont = clBlack, trayBack = clSilver;
-  TColor meterFont = clBlack, meterBack = clBlack;
-  bool operator==(const TDrawingColors&) const = default;
+  TColor meterFont = clBlack, meterBack = static_cast<TColor>(0x00FF8000);
 };
 
 TDrawingColors ColorsToDraw(const TDrawingColors& chosen,

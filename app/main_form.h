@@ -147,7 +147,6 @@ class TMainForm : public TForm, public TSettingsHost {
   TBitmap* MaskBitmap() const { return FMaskBitmap.get(); }
   const TIconInfo& IconInfo() const { return FIconInfo; }
   TTimer* LockTimer() const { return FLockTimer; }
-  const TDrawingColors& ChosenColors() const { return chosenColors_; }
 
  protected:
   bool WndProc(TMessage& message) override;
