@@ -32,11 +32,7 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
   FAutoCPU = s.autoCPU;
   FPosX = s.posX;
   FPosY = s.posY;
-  FTrayBitmap->Canvas().Font.Color = s.trayFontColor;
-  FTrayBitmap->Canvas().Brush.SetColor(s.trayBackColor);
-  SetColor(s.windowBackColor);  // repaints the window
-  L_Meter->Font.Color = s.windowFontColor;
-  L_MeterValue->Font.Color = s.windowFontColor;
+  SetChosenColors({s.trayFontColor, s.trayBackColor, s.windowFontColor, s.windowBackColor});
   FTransparent = s.transparent;
   FResultFlag = s.resultFlag;
 }

@@ -1,4 +1,4 @@
-// What the three hotkeys do, and single and double clicks on the tray icon.
+// What the three hotkeys do, single and double clicks on the tray icon, and Space or Enter on it.
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -55,6 +55,14 @@ void TMainForm::TrayIconClick(TObject*) {
 void TMainForm::TrayIconDblClick(TObject*) {
   FDblClicked = true;
   M_SetValue->Click();
+}
+
+void TMainForm::TrayIconKeySelect(TObject*, int x, int y) {
+  // No double click to tell apart: the meter shows at once, where the keyboard is. A second
+  // press leaves it shown there, since Enter may arrive twice.
+  ShowMeterValues(CurrentFigures());
+  PlaceMeterAt({x, y});
+  SetVisible(true);
 }
 
 void TMainForm::RegisterStartupHotKeys(TIniFile& ini) {

@@ -61,6 +61,7 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   TrayIcon->OnMouseMove = [this](TObject* s, int x, int y) { TrayIconMouseMove(s, x, y); };
   TrayIcon->OnClick = [this](TObject* s) { TrayIconClick(s); };
   TrayIcon->OnDblClick = [this](TObject* s) { TrayIconDblClick(s); };
+  TrayIcon->OnKeySelect = [this](TObject* s, int x, int y) { TrayIconKeySelect(s, x, y); };
   AttachTrayMouseDown();
 
   TrayMenu = new TPopupMenu(this);
@@ -156,6 +157,7 @@ void TMainForm::FormCreate(TObject*) {
   if (amount) Application->SetUnattended(true);
   if (!CreateTrayBitmaps()) return;
   Application->OnDisplayChange = [this](TObject* s) { DisplayChanged(s); };
+  Application->OnColorChange = [this](TObject* s) { ColorsChanged(s); };
   if (!amount) {
     StartUp();
     return;
@@ -218,11 +220,12 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   auto integer = [&ini](const char* section, const char* key, int32_t fallback) {
     return OrDefault([&] { return ini.ReadInteger(section, key, fallback); }, fallback);
   };
-  FTrayBitmap->Canvas().Font.Color = color("TrayIcon", "FontColor", "clBlack");
-  FTrayBitmap->Canvas().Brush.SetColor(color("TrayIcon", "BackColor", "clSilver"));
-  SetColor(color("Window", "BackColor", "$00FF8000"));
-  L_Meter->Font.Color = color("Window", "FontColor", "clBlack");
-  L_MeterValue->Font.Color = L_Meter->Font.Color;
+  TDrawingColors colors;
+  colors.trayFont = color("TrayIcon", "FontColor", "clBlack");
+  colors.trayBack = color("TrayIcon", "BackColor", "clSilver");
+  colors.meterBack = color("Window", "BackColor", "$00FF8000");
+  colors.meterFont = color("Window", "FontColor", "clBlack");
+  SetChosenColors(colors);
 
   SystemProbe->Refresh();
   UpdateDefragMenu();
@@ -368,6 +371,7 @@ void TMainForm::FormDestroy(TObject*) {
 
 void TMainForm::StopEverythingThatCallsBack() {
   Application->OnDisplayChange = nullptr;
+  Application->OnColorChange = nullptr;
   SystemProbe->SetAutoRefresh(false);
   AutoTimer->SetEnabled(false);
   Timer1->SetEnabled(false);
@@ -381,6 +385,7 @@ void TMainForm::StopEverythingThatCallsBack() {
   TrayIcon->OnMouseMove = nullptr;
   TrayIcon->OnClick = nullptr;
   TrayIcon->OnDblClick = nullptr;
+  TrayIcon->OnKeySelect = nullptr;
   MaxMem->Cancel();  // a run in progress ends at its next block
   // Banners stop at their next frame, before the picture they draw on goes.
   *bannerStop_ = true;

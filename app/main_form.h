@@ -17,6 +17,7 @@
 #include "framework/menus.h"
 #include "framework/timer.h"
 #include "framework/tray_icon.h"
+#include "app/drawing_colors.h"
 #include "app/figure_texts.h"
 #include "settings/settings_host.h"
 
@@ -85,6 +86,9 @@ class TMainForm : public TForm, public TSettingsHost {
   void BannerDone(TObject* sender);
   // The display's resolution or metrics changed: the tray picture follows the small-icon size.
   void DisplayChanged(TObject* sender);
+  // The system colours or the high-contrast setting changed: the tray figure and the meter are
+  // drawn in the colours that now apply.
+  void ColorsChanged(TObject* sender);
 
   // The tray menu and its commands.
   void TrayMenuPopup(TObject* sender);
@@ -99,6 +103,8 @@ class TMainForm : public TForm, public TSettingsHost {
   void HookHotKeyHotKey(TObject* sender, int32_t index);
   void TrayIconClick(TObject* sender);
   void TrayIconDblClick(TObject* sender);
+  // Space or Enter on the tray icon: the meter shows at once at (x, y), the icon's corner.
+  void TrayIconKeySelect(TObject* sender, int x, int y);
   void Timer1Timer(TObject* sender);
   void FormMouseDown(TObject* sender, TMouseButton button, int x, int y);
 
@@ -169,6 +175,7 @@ class TMainForm : public TForm, public TSettingsHost {
   void AttachTrayMouseDown();
   // The pop-up meter window: placed at the pointer before it shows; its background.
   void PlaceMeterAtPointer();
+  void PlaceMeterAt(ScreenPoint point);
   bool EraseMeterBackground(TMessage& message);
   void MeterMoved();
   void MeterDpiChanged(const TMessage& message);
@@ -176,6 +183,11 @@ class TMainForm : public TForm, public TSettingsHost {
   void ShowMeterValues(const Figures& figures);
   void FitMeterColumns();
   int32_t FreeMB() const;
+  // The colours the settings chose; what is drawn follows them or a high-contrast theme.
+  void SetChosenColors(const TDrawingColors& colors);
+  void ApplyDrawingColors();
+  // The meter's background is the wallpaper: chosen, and no high-contrast theme on.
+  bool MeterOnWallpaper() const;
 
   // Private state, in declared order.
   std::unique_ptr<TBitmap> FTrayBitmap;
@@ -208,6 +220,12 @@ class TMainForm : public TForm, public TSettingsHost {
 
   // The settings file of this run, chosen once at start-up (app/settings_file.h).
   std::string settingsFile_;
+  TDrawingColors chosenColors_;
+  bool highContrast_ = false;
+  // An automatic run is going on: its result waits for no one while a full-screen program or a
+  // presentation has the screen.
+  bool automaticRun_ = false;
+
   bool trayInfoRead_ = false;
   std::optional<int32_t> storedTrayInfo_;  // the figure the last store wrote, or tried to
 };

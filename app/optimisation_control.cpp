@@ -1,6 +1,7 @@
 // What the main form does around an optimisation, and when optimisations start by themselves.
 #include "app/main_form.h"
 #include "framework/conversions.h"
+#include "framework/desktop.h"
 #include "optimiser/max_mem.h"
 #include "probe/system_probe.h"
 
@@ -38,7 +39,9 @@ void TMainForm::MaxMemAfterDefrag(TObject*) {
     throw;
   }
   FTrayUpdate = true;
-  if (FResultFlag) {
+  // An automatic run's result does not interrupt a full-screen program or a presentation: the
+  // figures are in the tooltip as after any run.
+  if (FResultFlag && !(automaticRun_ && FullScreenOrPresenting())) {
     const std::string result = IntToStr(MaxMem->Tag()) + "M → " + IntToStr(FreeMB()) + "M";
     TrayIcon->ShowBalloon("空きメモリの量", result, 1, 10);
     StartBanner(result);
@@ -70,12 +73,16 @@ void TMainForm::RunAutoDefrag() {
     FLockTimer->SetInterval(kLockOutMs);
     FLockTimer->SetOnTimer([this](TObject* s) { LockTimerTimer(s); });
   };
+  const bool outerRun = automaticRun_;
+  automaticRun_ = true;
   try {
     M_SetValue->Click();
   } catch (...) {
+    automaticRun_ = outerRun;
     startLockOut();
     throw;
   }
+  automaticRun_ = outerRun;
   startLockOut();
 }
 

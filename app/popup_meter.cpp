@@ -37,8 +37,9 @@ void TMainForm::Timer1Timer(TObject*) {
   Timer1->SetEnabled(false);
 }
 
-void TMainForm::PlaceMeterAtPointer() {
-  const ScreenPoint p = CursorPos();
+void TMainForm::PlaceMeterAtPointer() { PlaceMeterAt(CursorPos()); }
+
+void TMainForm::PlaceMeterAt(ScreenPoint p) {
   // The work area of the monitor under the pointer, wherever that monitor lies (left of or
   // above the primary one its coordinates are negative).
   const TScreenRect area = WorkAreaAt(p);
@@ -61,7 +62,7 @@ void TMainForm::FormMouseDown(TObject*, TMouseButton button, int, int) {
 }
 
 bool TMainForm::EraseMeterBackground(TMessage& message) {
-  if (!FTransparent) return false;  // erased in the window's colour
+  if (!MeterOnWallpaper()) return false;  // erased in the window's colour
   EraseWithWallpaper(message.WParam);
   message.Result = 1;
   return true;
@@ -69,7 +70,7 @@ bool TMainForm::EraseMeterBackground(TMessage& message) {
 
 void TMainForm::MeterMoved() {
   // The wallpaper behind the figures is that of the new place.
-  if (FTransparent) Invalidate();
+  if (MeterOnWallpaper()) Invalidate();
 }
 
 void TMainForm::MeterDpiChanged(const TMessage& message) {

@@ -20,10 +20,16 @@ TApplication::TApplication(std::unique_ptr<Backend> backend)
       if (OnDisplayChange) OnDisplayChange(this);
     });
   });
+  backend_->SetColorChangeHandler([this] {
+    Guarded([this] {
+      if (OnColorChange) OnColorChange(this);
+    });
+  });
 }
 
 TApplication::~TApplication() {
   backend_->SetDisplayChangeHandler(nullptr);
+  backend_->SetColorChangeHandler(nullptr);
   ShutdownThreads();
   // Forms and other owned components go while the backend still exists.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);

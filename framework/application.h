@@ -89,6 +89,9 @@ class TApplication : public TComponent {
   // The resolution, the display or the system metrics may have changed (a new DPI, a new
   // small-icon size): whoever draws at those sizes reads them again. Errors go to the display.
   TNotifyEvent OnDisplayChange;
+  // The system colours or the high-contrast setting may have changed (a theme switched on or
+  // off): whoever draws in them reads them again. Errors go to the display.
+  TNotifyEvent OnColorChange;
   // A later start of the program handed its request to this copy (framework/single_copy.h);
   // request is checked for form, not for meaning. Errors go to the display.
   std::function<void(TObject* sender, const std::string& request)> OnLaterStart;

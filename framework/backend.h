@@ -29,15 +29,36 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
-// Mouse events on the notification-area icon, as the shell reports them.
-enum class TrayMouse { Move, LeftDown, LeftUp, LeftDoubleClick, RightDown, RightUp, MiddleDown, MiddleUp };
+// Events on the notification-area icon, as the shell reports them: the mouse's, and those of
+// the current protocol, in which the keyboard reaches the icon too.
+//   Select: the icon was chosen, after a left click's release or by Enter on the icon the mouse
+//           points at.
+//   KeySelect: Space or Enter on the icon reached with the keyboard (Win+B and the arrows).
+//   ContextMenu: the icon's menu is asked for, after a right click's release or by the menu key
+//           or Shift+F10.
+enum class TrayMouse { Move, LeftDown, LeftUp, LeftDoubleClick, RightDown, RightUp, MiddleDown, MiddleUp,
+                       Select, KeySelect, ContextMenu };
 
-// Receives the mouse events of a notification-area icon.
+// Receives the events of a notification-area icon.
 class TraySink {
  public:
   virtual ~TraySink() = default;
-  // x, y: the cursor position in screen coordinates.
+  // x, y: in screen coordinates, the cursor position for the mouse's events, the point the shell
+  // anchors the icon's own windows at (its top-left corner when the keyboard chose it) for
+  // Select, KeySelect and ContextMenu.
   virtual void OnTrayMouse(TrayMouse event, int x, int y) = 0;
+};
+
+// What the shell says of the user at the moment (the states its notification-state query
+// reports); Unknown when the system cannot tell.
+enum class UserNotificationState { Unknown, NotPresent, Busy, FullScreenDirect3D, Presentation,
+                                   AcceptsNotifications, QuietTime, App };
+
+// The colours of a high-contrast theme, as RGB values (0x00BBGGRR).
+struct HighContrastTheme {
+  int32_t windowText = 0;
+  int32_t window = 0;
+  bool operator==(const HighContrastTheme&) const = default;
 };
 
 // Receives the messages of a window created by the backend.
@@ -182,9 +203,16 @@ class Backend {
   // Adds the entry again (or, if the shell has it already, puts the picture and tip in it);
   // true when the shell took it.
   virtual bool ShowTrayIconAgain(TrayHandle tray) = 0;
-  // An information balloon at the icon.
+  // An information balloon at the icon. One that respects quiet time is dropped by the shell
+  // while the user's quiet hours last (not queued).
   virtual void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
-                               uint32_t timeoutMs) = 0;
+                               uint32_t timeoutMs, bool respectQuietTime) = 0;
+  // The keyboard focus goes back to the notification area (at the icon), as when the icon's own
+  // window or menu that the keyboard opened is done.
+  virtual void ReturnFocusToTrayArea(TrayHandle tray) = 0;
+  // Whether a full-screen program, a full-screen game or a presentation has the screen, and
+  // whether the user is in quiet hours: the shell's notification state.
+  virtual UserNotificationState NotificationState() = 0;
   // Makes the window the foreground window (before a popup menu opens at the tray).
   virtual void SetForegroundWindow(WindowHandle window) = 0;
 
@@ -204,6 +232,13 @@ class Backend {
   // Called on the user-interface thread when the resolution, the display or the system metrics
   // may have changed (the small-icon size among them); the receiver reads what it needs again.
   virtual void SetDisplayChangeHandler(std::function<void()> handler) = 0;
+
+  // --- high contrast ---------------------------------------------------------------------------
+  // The theme's window text and window colours while a high-contrast theme is on, else nothing.
+  virtual std::optional<HighContrastTheme> HighContrast() = 0;
+  // Called on the user-interface thread when the system colours or the high-contrast setting
+  // may have changed; the receiver reads them again.
+  virtual void SetColorChangeHandler(std::function<void()> handler) = 0;
 
   // --- the interactive tray: popup menus, the pointer, painted and dragged windows --------
   // Shows a popup menu at (x, y) as the standard tray menu (its owner made the foreground

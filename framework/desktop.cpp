@@ -23,6 +23,19 @@ TScreenRect WorkAreaAt(ScreenPoint point) { return Application->Platform().WorkA
 
 std::string UserDataFolder() { return Application->Platform().UserDataFolder(); }
 
+bool FullScreenOrPresenting() {
+  switch (Application->Platform().NotificationState()) {
+    case UserNotificationState::Busy:
+    case UserNotificationState::FullScreenDirect3D:
+    case UserNotificationState::Presentation:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<HighContrastTheme> HighContrastColors() { return Application->Platform().HighContrast(); }
+
 bool StartsWithWindows(const std::string& name, const std::string& command) {
   std::optional<std::string> stored = Application->Platform().StartupEntry(name);
   return stored && SameTextAscii(WithoutQuotes(*stored), WithoutQuotes(command));

@@ -1,6 +1,8 @@
 #pragma once
 // What the program needs of the user's desktop beyond its own windows: the work area of a
-// monitor, the user's data folder, and starting with Windows.
+// monitor, whether the screen is taken by a full-screen program, the high-contrast colours, the
+// user's data folder, and starting with Windows.
+#include <optional>
 #include <string>
 
 #include "framework/backend.h"
@@ -9,6 +11,14 @@ using TScreenRect = Backend::ScreenRect;
 
 // The work area of the monitor that holds the point (or of the nearest one).
 TScreenRect WorkAreaAt(ScreenPoint point);
+
+// While a full-screen program, a full-screen game or a presentation has the screen (as the
+// shell tells it), what the program would show unasked waits.
+bool FullScreenOrPresenting();
+
+// The colours to draw in while a high-contrast theme is on: its window text and window colours;
+// nothing while none is on. Application->OnColorChange tells when to ask again.
+std::optional<HighContrastTheme> HighContrastColors();
 
 // The user's roaming application-data folder; "" when the system names none.
 std::string UserDataFolder();

@@ -89,7 +89,20 @@ void TCoolTrayIcon::ShowBalloon(const std::string& title, const std::string& tex
   if (!tray_) return;
   Application->Platform().ShowTrayBalloon(tray_, TruncateAnsiBytes(title, kBalloonTitleBytes),
                                           TruncateAnsiBytes(text, kBalloonTextBytes),
-                                          BalloonTimeoutMs(timeoutSeconds));
+                                          BalloonTimeoutMs(timeoutSeconds), true);
+}
+
+void TCoolTrayIcon::KeySelect(int x, int y) {
+  TMouseMoveEvent handler = OnKeySelect;
+  if (handler) handler(this, x, y);
+}
+
+void TCoolTrayIcon::MenuRequest(int x, int y) {
+  // The same as a right press there: the menu opens at the icon, or a run is cancelled, or
+  // nothing while the handler is detached. Then the keyboard is back where the user was.
+  TMouseEvent handler = OnMouseDown;
+  if (handler) handler(this, TMouseButton::Right, x, y);
+  if (tray_) Application->Platform().ReturnFocusToTrayArea(tray_);
 }
 
 void TCoolTrayIcon::OnTrayMouse(TrayMouse event, int x, int y) {
@@ -98,8 +111,26 @@ void TCoolTrayIcon::OnTrayMouse(TrayMouse event, int x, int y) {
     TMouseEvent handler = OnMouseDown;
     if (handler) handler(this, button, x, y);
   };
+  // Whatever comes between a release and its echo means the echo is not coming.
+  if (event != TrayMouse::Move) {
+    if (event != TrayMouse::Select) selectFollowsClick_ = event == TrayMouse::LeftUp;
+    if (event != TrayMouse::ContextMenu) menuRequestFollowsClick_ = event == TrayMouse::RightUp;
+  }
   Application->Guarded([&] {
     switch (event) {
+      case TrayMouse::Select:
+        // After a left release it is that click again; otherwise Enter on the icon.
+        if (selectFollowsClick_) selectFollowsClick_ = false;
+        else KeySelect(x, y);
+        break;
+      case TrayMouse::KeySelect:
+        KeySelect(x, y);
+        break;
+      case TrayMouse::ContextMenu:
+        // After a right release the press has done its work already.
+        if (menuRequestFollowsClick_) menuRequestFollowsClick_ = false;
+        else MenuRequest(x, y);
+        break;
       case TrayMouse::Move: {
         TMouseMoveEvent handler = OnMouseMove;
         if (handler) handler(this, x, y);

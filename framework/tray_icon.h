@@ -1,6 +1,9 @@
 #pragma once
-// The notification-area icon: picture, tooltip, balloons and mouse events. Handlers are
-// looked up at each event, so they can be detached and re-attached at any time.
+// The notification-area icon: picture, tooltip, balloons, and the mouse and keyboard on it.
+// Handlers are looked up at each event, so they can be detached and re-attached at any time.
+// The keyboard reaches the icon as the mouse does: its request for the menu (the menu key,
+// Shift+F10) comes as a right press at the icon, after which the focus goes back to the
+// notification area; Space or Enter on it comes as OnKeySelect.
 #include <functional>
 #include <string>
 
@@ -31,13 +34,16 @@ class TCoolTrayIcon : public TComponent, private TraySink {
   void SetIconVisible(bool visible);
 
   // An information balloon (kind 1) replacing any balloon shown: title up to 63 bytes, text up
-  // to 255, both cut beyond that; timeout in seconds.
+  // to 255, both cut beyond that; timeout in seconds. The shell drops it during the user's
+  // quiet hours.
   void ShowBalloon(const std::string& title, const std::string& text, int iconKind, int timeoutSeconds);
 
   TMouseMoveEvent OnMouseMove;
   TMouseEvent OnMouseDown;
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
+  // Space or Enter on the icon (not a click); x, y: the icon's top-left corner on the screen.
+  TMouseMoveEvent OnKeySelect;
 
  private:
   void OnTrayMouse(TrayMouse event, int x, int y) override;
@@ -54,4 +60,10 @@ class TCoolTrayIcon : public TComponent, private TraySink {
   uint32_t retryDelayMs_ = 0;
   bool leftPressed_ = false;
   bool afterDoubleClick_ = false;
+  // The shell follows a left release with Select and a right release with ContextMenu: those
+  // are the click itself, already handled, not the keyboard's.
+  bool selectFollowsClick_ = false;
+  bool menuRequestFollowsClick_ = false;
+  void KeySelect(int x, int y);
+  void MenuRequest(int x, int y);
 };

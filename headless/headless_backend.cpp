@@ -285,9 +285,17 @@ bool HeadlessBackend::ShowTrayIconAgain(TrayHandle tray) {
 void HeadlessBackend::DeleteTrayIcon(TrayHandle tray) { trays_.erase(tray); }
 
 void HeadlessBackend::ShowTrayBalloon(TrayHandle tray, const std::string& title,
-                                      const std::string& text, uint32_t timeoutMs) {
+                                      const std::string& text, uint32_t timeoutMs,
+                                      bool respectQuietTime) {
   auto it = trays_.find(tray);
-  if (it != trays_.end()) it->second.balloons.push_back({title, text, timeoutMs});
+  if (it == trays_.end()) return;
+  // Dropped, not queued, as the shell does.
+  if (respectQuietTime && notificationState_ == UserNotificationState::QuietTime) return;
+  it->second.balloons.push_back({title, text, timeoutMs, respectQuietTime});
+}
+
+void HeadlessBackend::ReturnFocusToTrayArea(TrayHandle tray) {
+  if (auto it = trays_.find(tray); it != trays_.end()) ++it->second.focusReturns;
 }
 
 void HeadlessBackend::RestartShell() {
@@ -298,4 +306,29 @@ void HeadlessBackend::RestartShell() {
 void HeadlessBackend::TrayMouseEvent(TrayMouse event, int x, int y, TrayHandle tray) {
   auto it = tray ? trays_.find(tray) : trays_.begin();
   if (it != trays_.end() && it->second.sink) it->second.sink->OnTrayMouse(event, x, y);
+}
+
+void HeadlessBackend::ActOnTray(TrayAction action) {
+  using M = TrayMouse;
+  const ScreenPoint pointer = cursor_, anchor = trayAnchor_;
+  auto send = [&](std::initializer_list<M> events, ScreenPoint at) {
+    for (M event : events) TrayMouseEvent(event, at.x, at.y);
+  };
+  switch (action) {
+    case TrayAction::Click:
+      send({M::LeftDown, M::LeftUp, M::Select}, pointer);
+      break;
+    case TrayAction::DoubleClick:
+      send({M::LeftDown, M::LeftUp, M::Select, M::LeftDoubleClick, M::LeftUp, M::Select}, pointer);
+      break;
+    case TrayAction::RightClick:
+      send({M::RightDown, M::RightUp, M::ContextMenu}, pointer);
+      break;
+    case TrayAction::SpaceOrEnter:
+      send({M::KeySelect}, anchor);
+      break;
+    case TrayAction::MenuKey:
+      send({M::ContextMenu}, anchor);
+      break;
+  }
 }

@@ -57,6 +57,12 @@ class HeadlessBackend : public Backend {
   void RefuseTrayCalls(int count) { trayRefusals_ = count; }
   // A mouse event on the notification-area icon (the first entry when none is named).
   void TrayMouseEvent(TrayMouse event, int x = 0, int y = 0, TrayHandle tray = 0);
+  // What the user does on the icon, delivered as the shell of the current protocol reports it:
+  // the mouse's at the cursor, the keyboard's at the icon's anchor.
+  enum class TrayAction { Click, DoubleClick, RightClick, SpaceOrEnter, MenuKey };
+  void ActOnTray(TrayAction action);
+  // The icon's top-left corner on the screen, which the keyboard's events carry.
+  void SetTrayAnchor(int x, int y) { trayAnchor_ = {x, y}; }
   // Makes the next bitmap creations fail (after `after` more successful ones).
   void FailBitmapsAfter(int after) { bitmapFailCountdown_ = after; }
   // A path for ExecutablePath (default: a file in the current folder).
@@ -147,7 +153,18 @@ class HeadlessBackend : public Backend {
   bool TrayIconShown(TrayHandle tray) override;
   bool ShowTrayIconAgain(TrayHandle tray) override;
   void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
-                       uint32_t timeoutMs) override;
+                       uint32_t timeoutMs, bool respectQuietTime) override;
+  void ReturnFocusToTrayArea(TrayHandle tray) override;
+  // --- the user's state and colours (user_state_headless.cpp) ---
+  // What the shell's notification state reports (default: it accepts notifications). In quiet
+  // time the shell drops every balloon that respects it.
+  void SetNotificationState(UserNotificationState state) { notificationState_ = state; }
+  UserNotificationState NotificationState() override { return notificationState_; }
+  // The user switches a high-contrast theme on (its colours), to another, or off (nothing): the
+  // change is announced at once, as the system broadcasts it.
+  void SetHighContrast(std::optional<HighContrastTheme> theme);
+  std::optional<HighContrastTheme> HighContrast() override { return highContrast_; }
+  void SetColorChangeHandler(std::function<void()> handler) override { colorChanged_ = std::move(handler); }
   void SetForegroundWindow(WindowHandle window) override { foreground_ = window; }
   std::string ExecutablePath() override { return exePath_; }
   int ScreenDpi() override { return dpi_; }
@@ -342,6 +359,10 @@ class HeadlessBackend : public Backend {
   bool failTimers_ = false;
   int smallIcon_ = 16;
   std::function<void()> displayChanged_;
+  UserNotificationState notificationState_ = UserNotificationState::AcceptsNotifications;
+  std::optional<HighContrastTheme> highContrast_;
+  std::function<void()> colorChanged_;
+  ScreenPoint trayAnchor_{0, 0};
 
   std::vector<HotKeyRecord> hotKeys_, heldElsewhere_;
   ScreenPoint cursor_{0, 0};

@@ -61,6 +61,7 @@ struct IconRecord {
 struct BalloonRecord {
   std::string title, text;
   uint32_t timeoutMs;
+  bool respectsQuietTime = false;
 };
 
 struct TrayRecord {
@@ -76,7 +77,8 @@ struct TrayRecord {
     bool hasIcon = false;
     std::string tip;
   } pending;
-  std::vector<BalloonRecord> balloons;
+  std::vector<BalloonRecord> balloons;  // those the shell showed
+  int focusReturns = 0;  // times the keyboard focus was handed back to the notification area
 };
 
 struct MenuRecord {

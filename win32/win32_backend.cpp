@@ -93,13 +93,14 @@ LRESULT CALLBACK Win32Backend::AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam,
     } else if (msg == WM_WAKEUP) {
       if (self->serveSynchronize_) self->serveSynchronize_();
     } else if (msg == kTrayMessage) {
-      self->OnTrayMessage(wParam, static_cast<UINT>(lParam));
+      self->OnTrayMessage(wParam, lParam);
     } else if (msg == self->taskbarCreated_ && msg != 0) {
       self->ReAddTrayIcons();
       self->NotifyDisplayChange();  // a new shell may show its icons at another size
     } else {
       handled = false;
       if (IsDisplayChangeMessage(msg)) self->NotifyDisplayChange();
+      if (IsColorChangeMessage(msg)) self->NotifyColorChange();
     }
   });
   return handled ? 0 : DefWindowProcW(hwnd, msg, wParam, lParam);

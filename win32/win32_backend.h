@@ -63,7 +63,9 @@ class Win32Backend : public Backend {
   bool TrayIconShown(TrayHandle tray) override;
   bool ShowTrayIconAgain(TrayHandle tray) override;
   void ShowTrayBalloon(TrayHandle tray, const std::string& title, const std::string& text,
-                       uint32_t timeoutMs) override;
+                       uint32_t timeoutMs, bool respectQuietTime) override;
+  void ReturnFocusToTrayArea(TrayHandle tray) override;
+  UserNotificationState NotificationState() override;
   void SetForegroundWindow(WindowHandle window) override;
   std::string ExecutablePath() override;
   int ScreenDpi() override;
@@ -156,6 +158,10 @@ class Win32Backend : public Backend {
   int TextWidth(const std::string& text, const FontSpec& font) override;
   void SetDisplayChangeHandler(std::function<void()> handler) override;
 
+  // --- high contrast (contrast_win32.cpp) ---
+  std::optional<HighContrastTheme> HighContrast() override;
+  void SetColorChangeHandler(std::function<void()> handler) override;
+
  private:
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -167,9 +173,14 @@ class Win32Backend : public Backend {
     OwnedIcon icon;  // our own copy, for adding the entry again after a shell restart
     std::wstring tip;
     bool shown = false;  // the shell took the latest add or change
+    // The shell took the current protocol for the entry: its messages carry the event and the
+    // id in lParam and a point in wParam.
+    bool currentProtocol = false;
   };
   bool NotifyTray(DWORD message, UINT_PTR id, const TrayEntry& entry);
-  void OnTrayMessage(UINT_PTR id, UINT mouseMessage);
+  // After every add: the current protocol, in which the keyboard reaches the icon.
+  void AskForCurrentProtocol(UINT_PTR id, TrayEntry& entry);
+  void OnTrayMessage(WPARAM wParam, LPARAM lParam);
   void ReAddTrayIcons();
   HFONT FontFor(const FontSpec& font);
   void Teardown();
@@ -193,6 +204,11 @@ class Win32Backend : public Backend {
   static bool IsDisplayChangeMessage(UINT msg);
   void NotifyDisplayChange();
   std::function<void()> displayChanged_;
+
+  // --- colour changes (contrast_win32.cpp) ---
+  static bool IsColorChangeMessage(UINT msg);
+  void NotifyColorChange();
+  std::function<void()> colorChanged_;
 
   // Dialogs and child controls.
   struct ControlEntry {

@@ -429,6 +429,22 @@ def click_shows_the_meter_right_click_hides_it_and_a_drag_moves_it():
 
 
 @test
+def double_click_optimises_the_set_amount_and_shows_no_meter():
+    v = Velmora(WORK, "double-click")
+    v.write_settings("[TrayIcon]\nTrayInfo=5\n[Defrag]\nValue=200\n")
+    v.start(desktop="velmora-e2e")
+    tray_started(v, "double-click-0")
+    x, y = harness.TRAY_ICON
+    optimised_by(v, "double-click", lambda: harness.xdotool(
+        "mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1), 200)
+    # The click the shell reports with each release is the double click's own, not a third.
+    time.sleep(1)
+    seen = harness.screenshot(shot("double-click-1"))
+    check(harness.count_colour(seen, (0, 0) + harness.DESKTOP_SIZE, METER_BLUE) < 100,
+          "the meter showed after a double click")
+
+
+@test
 def about_window_shows_its_texts_lights_its_links_and_hands_mail_to_the_shell():
     import about_window_e2e
     about_window_e2e.run(check, SHOTS)

@@ -1,0 +1,56 @@
+// The user's state as Windows tells it: the high-contrast theme and the messages that announce a
+// change of colours, and whether a full-screen program, a presentation or quiet hours hold
+// notifications back.
+#include "win32/win32_backend.h"
+
+#include <shellapi.h>
+
+std::optional<HighContrastTheme> Win32Backend::HighContrast() {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof contrast;
+  if (!SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) ||
+      !(contrast.dwFlags & HCF_HIGHCONTRASTON))
+    return std::nullopt;
+  return HighContrastTheme{static_cast<int32_t>(GetSysColor(COLOR_WINDOWTEXT)),
+                           static_cast<int32_t>(GetSysColor(COLOR_WINDOW))};
+}
+
+void Win32Backend::SetColorChangeHandler(std::function<void()> handler) {
+  colorChanged_ = std::move(handler);
+}
+
+bool Win32Backend::IsColorChangeMessage(UINT msg) {
+  // A theme switched on or off comes as a change of settings (SPI_SETHIGHCONTRAST) and of the
+  // system colours; either may come alone.
+  return msg == WM_SYSCOLORCHANGE || msg == WM_SETTINGCHANGE;
+}
+
+void Win32Backend::NotifyColorChange() {
+  if (!colorChanged_) return;
+  std::function<void()> handler = colorChanged_;  // the handler may replace itself
+  handler();
+}
+
+UserNotificationState Win32Backend::NotificationState() {
+  // Looked up at run time: a shell without it cannot tell, and nothing is held back.
+  using QueryFn = HRESULT(WINAPI*)(QUERY_USER_NOTIFICATION_STATE*);
+  static const QueryFn query = [] {
+    HMODULE shell = GetModuleHandleW(L"shell32.dll");
+    return shell ? reinterpret_cast<QueryFn>(reinterpret_cast<void*>(
+                       GetProcAddress(shell, "SHQueryUserNotificationState")))
+                 : nullptr;
+  }();
+  QUERY_USER_NOTIFICATION_STATE state{};
+  if (!query || FAILED(query(&state))) return UserNotificationState::Unknown;
+  constexpr int kStoreApp = 7;  // QUNS_APP, from Windows 8 on (named only for that target)
+  switch (static_cast<int>(state)) {
+    case QUNS_NOT_PRESENT: return UserNotificationState::NotPresent;
+    case QUNS_BUSY: return UserNotificationState::Busy;
+    case QUNS_RUNNING_D3D_FULL_SCREEN: return UserNotificationState::FullScreenDirect3D;
+    case QUNS_PRESENTATION_MODE: return UserNotificationState::Presentation;
+    case QUNS_ACCEPTS_NOTIFICATIONS: return UserNotificationState::AcceptsNotifications;
+    case QUNS_QUIET_TIME: return UserNotificationState::QuietTime;
+    case kStoreApp: return UserNotificationState::App;
+    default: return UserNotificationState::Unknown;
+  }
+}
