@@ -40,6 +40,7 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
   L_MeterValue->Font.Color = s.windowFontColor;
   FTransparent = s.transparent;
   FResultFlag = s.resultFlag;
+  SetHistoryGraph(s.historyGraph);
 }
 
 namespace {

@@ -169,7 +169,7 @@ void TMainForm::FormCreate(TObject*) {
   if (const std::string refused = RefusedHotKeysText(); !refused.empty()) balloon += "\r\n" + refused;
   TrayIcon->ShowBalloon("Velmora", balloon, 1, 10);
   L_Meter->Caption = kMeterNamesText;
-  SetWidth(Scale(80));
+  SetHistoryGraph(historyGraph_);  // the meter's size
   // Replaces the whole extended style: a tool window has no taskbar button.
   MakeApplicationToolWindow();
   MakeTopmost(Handle());
@@ -212,6 +212,7 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   FPosX = ini.ReadInteger("TrayIcon", "PosX", 0);
   FPosY = ini.ReadInteger("TrayIcon", "PosY", 0);
   FTransparent = ini.ReadInteger("Window", "Transparent", 0) != 0;
+  historyGraph_ = ini.ReadInteger("Window", "HistoryGraph", 1) != 0;
   FResultFlag = ini.ReadInteger("TrayIcon", "ResultFlag", 1) != 0;
 }
 

@@ -18,6 +18,7 @@
 #include "framework/timer.h"
 #include "framework/tray_icon.h"
 #include "app/figure_texts.h"
+#include "probe/figure_history.h"
 #include "settings/settings_host.h"
 
 #include "probe/sources/sources.h"
@@ -124,6 +125,12 @@ class TMainForm : public TForm, public TSettingsHost {
   // The line that names the refused hotkeys for the user ("" when none was refused).
   std::string RefusedHotKeysText() const;
 
+  // Free memory and CPU usage of the last hour and the optimisations in it, which the meter's
+  // graph shows (app/meter_graph.cpp); the graph on or off, and the meter's size with it.
+  const TFigureHistory& History() const { return history_; }
+  bool HistoryGraph() const { return historyGraph_; }
+  void SetHistoryGraph(bool on);
+
   // Read-only views of the private state, for tests.
   int32_t TrayInfo() const { return FTrayInfo; }
   int32_t AutoMemory() const { return FAutoMemory; }
@@ -144,6 +151,8 @@ class TMainForm : public TForm, public TSettingsHost {
 
  protected:
   bool WndProc(TMessage& message) override;
+  // The history graph and its line, under the five figures.
+  void AddDrawing(std::vector<WindowFill>& fills, std::vector<WindowText>& texts) override;
 
  private:
   void BuildTrayMenu();
@@ -170,6 +179,11 @@ class TMainForm : public TForm, public TSettingsHost {
   void ShowMeterValues(const Figures& figures);
   void FitMeterColumns();
   int32_t FreeMB() const;
+  // The history's clock, and what a refresh and the start and end of a run leave in it.
+  int64_t HistoryNow();
+  void KeepFigures(const Figures& figures);
+  void MarkRunStart();
+  void MarkRunEnd(std::optional<int32_t> afterMB);
 
   // Private state, in declared order.
   std::unique_ptr<TBitmap> FTrayBitmap;
@@ -197,6 +211,10 @@ class TMainForm : public TForm, public TSettingsHost {
   void RegisterHotKeys(TShortCut defrag, TShortCut window, TShortCut next);
   std::vector<int> refusedHotKeys_;
   std::vector<TShortCut> hotKeys_ = {0, 0, 0};
+
+  TFigureHistory history_;
+  TTickClock historyClock_;
+  bool historyGraph_ = true;
 
   bool trayInfoRead_ = false;
   std::optional<int32_t> storedTrayInfo_;  // the figure the last store wrote, or tried to

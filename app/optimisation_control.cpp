@@ -16,6 +16,7 @@ void TMainForm::MaxMemBeforeDefrag(TObject*) {
   SystemProbe->SetAutoRefresh(false);
   FDefragging = true;
   MaxMem->SetTag(FreeMB());
+  MarkRunStart();
 }
 
 void TMainForm::MaxMemProgress(TObject*, int32_t progress) {
@@ -33,11 +34,13 @@ void TMainForm::MaxMemAfterDefrag(TObject*) {
     // No figures, no result to show; but the tray and the periodic refresh must not stay
     // frozen after the error has been shown.
     FTrayUpdate = true;
+    MarkRunEnd(std::nullopt);
     TrayIcon->SetTag(kNoPicture);
     SystemProbe->SetAutoRefresh(true);
     throw;
   }
   FTrayUpdate = true;
+  MarkRunEnd(FreeMB());
   if (FResultFlag) {
     const std::string result = IntToStr(MaxMem->Tag()) + "M → " + IntToStr(FreeMB()) + "M";
     TrayIcon->ShowBalloon("空きメモリの量", result, 1, 10);

@@ -1,5 +1,5 @@
 // OK in the settings dialog: the running program takes every setting at once, and then the
-// seventeen keys are written.
+// eighteen keys are written (Window/Transparent last).
 #include "framework/ini_file.h"
 #include "settings/setting_form.h"
 
@@ -28,6 +28,7 @@ TChosenSettings TSettingForm::Chosen() const {
   s.windowBackColor = FWindowBackColor;
   s.transparent = Chk_Transparent->Checked();
   s.resultFlag = Chk_Result->Checked();
+  s.historyGraph = Chk_HistoryGraph->Checked();
   return s;
 }
 
@@ -49,5 +50,6 @@ void TSettingForm::WriteSettings(const TChosenSettings& s) {
   ini.WriteBool("TrayIcon", "ResultFlag", s.resultFlag);
   ini.WriteString("Window", "FontColor", ColorToString(s.windowFontColor));
   ini.WriteString("Window", "BackColor", ColorToString(s.windowBackColor));
+  ini.WriteBool("Window", "HistoryGraph", s.historyGraph);
   ini.WriteBool("Window", "Transparent", s.transparent);
 }
