@@ -35,6 +35,7 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
   SetChosenColors({s.trayFontColor, s.trayBackColor, s.windowFontColor, s.windowBackColor});
   FTransparent = s.transparent;
   FResultFlag = s.resultFlag;
+  SetHistoryGraph(s.historyGraph);
 }
 
 namespace {

@@ -188,7 +188,7 @@ void TMainForm::StartUp() {
     balloon += "\r\n起動中の Velmora が応答しないため、もう 1 つ起動しました";
   TrayIcon->ShowBalloon("Velmora", balloon, 1, 10);
   L_Meter->Caption = kMeterNamesText;
-  SetWidth(Scale(80));
+  SetHistoryGraph(historyGraph_);  // the meter's size
   // Replaces the whole extended style: a tool window has no taskbar button.
   MakeApplicationToolWindow();
   MakeTopmost(Handle());
@@ -267,6 +267,7 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   FPosX = integer("TrayIcon", "PosX", 0);
   FPosY = integer("TrayIcon", "PosY", 0);
   FTransparent = integer("Window", "Transparent", 0) != 0;
+  historyGraph_ = integer("Window", "HistoryGraph", 1) != 0;
   FResultFlag = integer("TrayIcon", "ResultFlag", 1) != 0;
 }
 

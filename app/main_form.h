@@ -19,6 +19,7 @@
 #include "framework/tray_icon.h"
 #include "app/drawing_colors.h"
 #include "app/figure_texts.h"
+#include "probe/figure_history.h"
 #include "settings/settings_host.h"
 
 #include "probe/sources/sources.h"
@@ -132,6 +133,12 @@ class TMainForm : public TForm, public TSettingsHost {
   // The lines that name the refused hotkeys for the user ("" when none was refused).
   std::string RefusedHotKeysText() const;
 
+  // Free memory and CPU usage of the last hour and the optimisations in it, which the meter's
+  // graph shows (app/meter_graph.cpp); the graph on or off, and the meter's size with it.
+  const TFigureHistory& History() const { return history_; }
+  bool HistoryGraph() const { return historyGraph_; }
+  void SetHistoryGraph(bool on);
+
   // Read-only views of the private state, for tests.
   int32_t TrayInfo() const { return FTrayInfo; }
   int32_t AutoMemory() const { return FAutoMemory; }
@@ -152,6 +159,8 @@ class TMainForm : public TForm, public TSettingsHost {
 
  protected:
   bool WndProc(TMessage& message) override;
+  // The history graph and its line, under the five figures.
+  void AddDrawing(std::vector<WindowFill>& fills, std::vector<WindowText>& texts) override;
 
  private:
   void BuildTrayMenu();
@@ -188,6 +197,11 @@ class TMainForm : public TForm, public TSettingsHost {
   void ApplyDrawingColors();
   // The meter's background is the wallpaper: chosen, and no high-contrast theme on.
   bool MeterOnWallpaper() const;
+  // The history's clock, and what a refresh and the start and end of a run leave in it.
+  int64_t HistoryNow();
+  void KeepFigures(const Figures& figures);
+  void MarkRunStart();
+  void MarkRunEnd(std::optional<int32_t> afterMB);
 
   // Private state, in declared order.
   std::unique_ptr<TBitmap> FTrayBitmap;
@@ -225,6 +239,9 @@ class TMainForm : public TForm, public TSettingsHost {
   // An automatic run is going on: its result waits for no one while a full-screen program or a
   // presentation has the screen.
   bool automaticRun_ = false;
+  TFigureHistory history_;
+  TTickClock historyClock_;
+  bool historyGraph_ = true;
 
   bool trayInfoRead_ = false;
   std::optional<int32_t> storedTrayInfo_;  // the figure the last store wrote, or tried to

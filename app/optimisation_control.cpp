@@ -17,6 +17,7 @@ void TMainForm::MaxMemBeforeDefrag(TObject*) {
   SystemProbe->SetAutoRefresh(false);
   FDefragging = true;
   MaxMem->SetTag(FreeMB());
+  MarkRunStart();
 }
 
 void TMainForm::MaxMemProgress(TObject*, int32_t progress) {
@@ -34,11 +35,13 @@ void TMainForm::MaxMemAfterDefrag(TObject*) {
     // No figures, no result to show; but the tray and the periodic refresh must not stay
     // frozen after the error has been shown.
     FTrayUpdate = true;
+    MarkRunEnd(std::nullopt);
     TrayIcon->SetTag(kNoPicture);
     SystemProbe->SetAutoRefresh(true);
     throw;
   }
   FTrayUpdate = true;
+  MarkRunEnd(FreeMB());
   // An automatic run's result does not interrupt a full-screen program or a presentation: the
   // figures are in the tooltip as after any run.
   if (FResultFlag && !(automaticRun_ && FullScreenOrPresenting())) {

@@ -1,5 +1,6 @@
 // The pop-up meter: the main form shown as a small panel at the pointer, listing the five
 // figures; dragged with the left button, hidden with the right, optionally on the wallpaper.
+#include "app/history_graph.h"
 #include "app/main_form.h"
 #include "framework/desktop.h"
 #include "framework/mouse.h"
@@ -43,10 +44,10 @@ void TMainForm::PlaceMeterAt(ScreenPoint p) {
   // The work area of the monitor under the pointer, wherever that monitor lies (left of or
   // above the primary one its coordinates are negative).
   const TScreenRect area = WorkAreaAt(p);
-  // 80 × 75 at the resolution of the form's screen. Top-left at the pointer; moved left to stay
-  // in the area, or above the pointer when it would run off the bottom; never past its
-  // left or top edge.
-  const int width = Scale(80), height = Scale(75);
+  // 80 × 75 (larger with the graph) at the resolution of the form's screen. Top-left at the
+  // pointer; moved left to stay in the area, or above the pointer when it would run off the
+  // bottom; never past its left or top edge.
+  const int width = Scale(MeterSize(historyGraph_).width), height = Scale(MeterSize(historyGraph_).height);
   int left = p.x + width > area.right ? area.right - width : p.x;
   int top = p.y + height > area.bottom ? p.y - height : p.y;
   if (left < area.left) left = area.left;

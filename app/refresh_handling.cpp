@@ -4,6 +4,7 @@
 
 void TMainForm::SystemProbeRefreshed(TObject*) {
   const Figures f = CurrentFigures();
+  KeepFigures(f);
   // While the window is hidden its values are left alone; showing it brings them up to date.
   if (Visible()) {
     ShowMeterValues(f);

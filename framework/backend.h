@@ -105,6 +105,14 @@ struct WindowText {
   bool rightAligned = false;
 };
 
+// A rectangle filled in one colour on a window, (left, top)-(right, bottom) in client pixels,
+// right and bottom excluded: pictures made of whole pixels stay sharp at every resolution.
+struct WindowFill {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int32_t color = 0;
+  bool operator==(const WindowFill&) const = default;
+};
+
 // The kinds of child control a form can hold.
 enum class ControlKind { Button, CheckBox, Label, GroupBox, Panel, Edit, UpDown, TrackBar, ComboList,
                          TreeView, HotKey, Swatch };
@@ -256,8 +264,12 @@ class Backend {
   virtual uint32_t DoubleClickTime() = 0;
   // The size a text takes in the font, lines one under another.
   virtual ScreenPoint MeasureText(const std::string& text, const FontSpec& font) = 0;
-  // Answers WM_PAINT: the background is erased (WM_ERASEBKGND) and the texts drawn.
-  virtual void PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) = 0;
+  // Answers WM_PAINT: the background is erased (WM_ERASEBKGND), the fills drawn in order, then
+  // the texts over them.
+  virtual void PaintWindow(WindowHandle window, const std::vector<WindowFill>& fills,
+                           const std::vector<WindowText>& texts) = 0;
+  // The red, green and blue a colour stands for (a system colour as the system shows it now).
+  virtual int32_t RgbOf(int32_t color) = 0;
   // Paints the desktop wallpaper that lies under the window into the device context of its
   // WM_ERASEBKGND.
   virtual void EraseWithWallpaper(WindowHandle window, uintptr_t dc) = 0;

@@ -143,7 +143,9 @@ void TForm::Paint() {
   std::vector<WindowText> texts;
   for (int i = 0; i < ComponentCount(); ++i)
     if (TLabel* label = DrawnLabel(Components(i))) texts.push_back(LabelText(*label));
-  Application->Platform().PaintWindow(handle_, texts);
+  std::vector<WindowFill> fills;
+  AddDrawing(fills, texts);
+  Application->Platform().PaintWindow(handle_, fills, texts);
 }
 
 void TForm::MouseDown(TMouseButton button, int x, int y) {

@@ -3,6 +3,7 @@
 // uses. Subclasses handle further window messages by overriding WndProc.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "framework/backend.h"
 #include "framework/component.h"
@@ -77,8 +78,11 @@ class TForm : public TComponent, public WindowSink {
   // Runs OnDestroy once; the destructor calls it too, but a subclass whose handler uses its
   // own members calls it first in its own destructor.
   void DoDestroy();
-  // WM_PAINT: the labels of the form, in creation order.
+  // WM_PAINT: the labels of the form, in creation order, and what AddDrawing adds.
   void Paint();
+  // Pictures and texts a form draws besides its labels: fills under every text, texts after
+  // the labels.
+  virtual void AddDrawing(std::vector<WindowFill>&, std::vector<WindowText>&) {}
   void MouseDown(TMouseButton button, int x, int y);
   // WM_DPICHANGED: the form takes the new resolution and the bounds the system suggests for
   // it, and is painted anew. A form whose child windows would have to be laid out again does

@@ -4,6 +4,8 @@
 
 uint32_t TickCount() { return Application->Platform().TickCount(); }
 
+int32_t RgbOf(int32_t color) { return Application->Platform().RgbOf(color); }
+
 void SleepThread(uint32_t ms) { Application->Platform().Sleep(ms); }
 
 std::string ExecutablePath() { return Application->Platform().ExecutablePath(); }

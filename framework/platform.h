@@ -8,6 +8,8 @@
 
 // Milliseconds since system start, wrapping at 2^32.
 uint32_t TickCount();
+// The red, green and blue a colour stands for (a system colour as the system shows it now).
+int32_t RgbOf(int32_t color);
 // Thread-safe: pauses the calling thread (a worker's pause between steps).
 void SleepThread(uint32_t ms);
 // Full path of the running executable (UTF-8).

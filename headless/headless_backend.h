@@ -213,7 +213,10 @@ class HeadlessBackend : public Backend {
   // Headless text has no font: per byte half the font's height (PixelHeight), lines of that
   // height plus one.
   ScreenPoint MeasureText(const std::string& text, const FontSpec& font) override;
-  void PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) override;
+  void PaintWindow(WindowHandle window, const std::vector<WindowFill>& fills,
+                   const std::vector<WindowText>& texts) override;
+  // Plain colours stand for themselves; every system colour reads as silver here.
+  int32_t RgbOf(int32_t color) override { return color < 0 ? 0x00C0C0C0 : color; }
   void EraseWithWallpaper(WindowHandle window, uintptr_t dc) override;
   void InvalidateWindow(WindowHandle window) override;
   void BeginWindowDrag(WindowHandle window) override;

@@ -32,6 +32,7 @@ struct WindowRecord {
   int paints = 0, invalidations = 0, drags = 0;
   Erase lastErase = Erase::None;
   std::vector<WindowText> painted;
+  std::vector<WindowFill> fills;
 
   bool dialog = false;  // dialog frame; width and height are the client area
 };

@@ -82,11 +82,13 @@ ScreenPoint HeadlessBackend::MeasureText(const std::string& text, const FontSpec
   return {longest * (height / 2), lines * (height + 1)};
 }
 
-void HeadlessBackend::PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) {
+void HeadlessBackend::PaintWindow(WindowHandle window, const std::vector<WindowFill>& fills,
+                                  const std::vector<WindowText>& texts) {
   auto it = windows_.find(window);
   if (it == windows_.end()) return;
   ++it->second.paints;
   it->second.painted = texts;
+  it->second.fills = fills;
 }
 
 void HeadlessBackend::EraseWithWallpaper(WindowHandle window, uintptr_t) {

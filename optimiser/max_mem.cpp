@@ -48,6 +48,7 @@ void TMaxMem::Defrag(int32_t amount) {
   cancel_ = false;  // also on a call turned away just below
   if (busy_) return;
   busy_ = true;
+  cancelled_ = false;
   const int32_t count = amount > kMaxBlocks ? kMaxBlocks : amount;
 
   std::exception_ptr failure;
@@ -85,13 +86,19 @@ void TMaxMem::Run(int32_t count) {
     TouchBlock(block, kBlockSize);
     ++done;
     if (OnProgress) OnProgress(this, DefragProgress(done, steps));
-    if (cancel_) return;
+    if (cancel_) {
+      cancelled_ = true;
+      return;
+    }
   }
 
   for (int32_t k = 0; k < count; ++k) {
     table.ReleaseNext();
     ++done;
     if (OnProgress) OnProgress(this, DefragProgress(done, steps));
-    if (cancel_) return;
+    if (cancel_) {
+      cancelled_ = k + 1 < count;  // after the last block the run is whole
+      return;
+    }
   }
 }

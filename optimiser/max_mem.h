@@ -29,6 +29,9 @@ class TMaxMem : public TComponent {
   void Defrag(int32_t amount);
   // The running run stops after the block it is handling; no lasting effect while idle.
   void Cancel() { cancel_ = true; }
+  // Whether the latest run stopped at a Cancel before it had taken and given back all of its
+  // memory.
+  bool Cancelled() const { return cancelled_; }
 
   // Bytes of physical memory, taken once at construction.
   int64_t TotalMemory() const { return totalMemory_; }
@@ -45,6 +48,7 @@ class TMaxMem : public TComponent {
 
   MemoryBlockSource& source_;
   bool cancel_ = false;
+  bool cancelled_ = false;
   int64_t totalMemory_ = 0;
   bool busy_ = false;
 };

@@ -160,6 +160,7 @@ void TSettingForm::BuildPages() {
   ComboBox_Design = new TComboBox(this, p, {8, 32, 169, 20});
   CB = new TSelectColorButton(this, p, {182, 30, 43, 25});
   Chk_Transparent = new TCheckBox(this, p, {8, 64, 220, 17}, "ウインドウを透過して壁紙表示");
+  Chk_HistoryGraph = new TCheckBox(this, p, {8, 86, 250, 17}, "空きメモリの履歴グラフを表示する");
 
   FrameControls(Tab_Desine, "デザイン");
 

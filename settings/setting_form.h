@@ -46,6 +46,7 @@ class TSettingForm : public TDialogForm {
   TComboBox* ComboBox_Design;
   TSelectColorButton* CB;
   TCheckBox* Chk_Transparent;
+  TCheckBox* Chk_HistoryGraph;
   TCheckBox* Chk_Result;
   TEditUpDown *E_PosX, *E_PosY;
   TCheckBox* Chk_StartWithWindows;

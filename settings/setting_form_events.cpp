@@ -57,6 +57,7 @@ void TSettingForm::LoadSettings() {
   ComboBox_Design->SetItemIndex(0);
   CB->SetColor(FTrayFontColor);
   Chk_Transparent->SetChecked(ini.ReadInteger("Window", "Transparent", 0) != 0);
+  Chk_HistoryGraph->SetChecked(ini.ReadInteger("Window", "HistoryGraph", 1) != 0);
   Chk_Result->SetChecked(ini.ReadInteger("TrayIcon", "ResultFlag", 1) != 0);
 }
 

@@ -1,4 +1,4 @@
-// OK in the settings dialog: the seventeen keys are stored in one replace of the file, then the
+// OK in the settings dialog: the eighteen keys are stored in one replace of the file, then the
 // log-on entry; only when both are stored does the running program take every setting.
 #include "framework/ini_file.h"
 #include "settings/setting_form.h"
@@ -28,6 +28,7 @@ TChosenSettings TSettingForm::Chosen() const {
   s.windowBackColor = FWindowBackColor;
   s.transparent = Chk_Transparent->Checked();
   s.resultFlag = Chk_Result->Checked();
+  s.historyGraph = Chk_HistoryGraph->Checked();
   return s;
 }
 
@@ -50,6 +51,7 @@ void TSettingForm::WriteSettings(const TChosenSettings& s) {
       {"TrayIcon", "ResultFlag", s.resultFlag ? "1" : "0"},
       {"Window", "FontColor", ColorToString(s.windowFontColor)},
       {"Window", "BackColor", ColorToString(s.windowBackColor)},
+      {"Window", "HistoryGraph", s.historyGraph ? "1" : "0"},
       {"Window", "Transparent", s.transparent ? "1" : "0"},
   });
 }

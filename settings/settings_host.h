@@ -23,6 +23,7 @@ struct TChosenSettings {
   TColor trayFontColor = 0, trayBackColor = 0, windowFontColor = 0, windowBackColor = 0;
   bool transparent = false;
   bool resultFlag = false;
+  bool historyGraph = true;      // the meter's graph of free memory
 };
 
 // Names a key given to more than one hotkey ("uses" of the three); the system registers it

@@ -115,11 +115,19 @@ ScreenPoint Win32Backend::MeasureText(const std::string& text, const FontSpec& f
   return {width, height};
 }
 
-void Win32Backend::PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) {
+void Win32Backend::PaintWindow(WindowHandle window, const std::vector<WindowFill>& fills,
+                               const std::vector<WindowText>& texts) {
   HWND hwnd = AsHwnd(window);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);  // erases the background first (WM_ERASEBKGND)
   if (!dc) return;
+  // The device context's own brush takes each colour: no brush is made per paint.
+  auto dcBrush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+  for (const WindowFill& f : fills) {
+    SetDCBrushColor(dc, ToRgb(f.color));
+    const RECT r{f.left, f.top, f.right, f.bottom};
+    ::FillRect(dc, &r, dcBrush);
+  }
   SetBkMode(dc, TRANSPARENT);
   for (const WindowText& t : texts) {
     HFONT hfont = FontFor(t.font);

@@ -81,7 +81,9 @@ class Win32Backend : public Backend {
   ScreenPoint ScreenSize() override;
   uint32_t DoubleClickTime() override;
   ScreenPoint MeasureText(const std::string& text, const FontSpec& font) override;
-  void PaintWindow(WindowHandle window, const std::vector<WindowText>& texts) override;
+  void PaintWindow(WindowHandle window, const std::vector<WindowFill>& fills,
+                   const std::vector<WindowText>& texts) override;
+  int32_t RgbOf(int32_t color) override { return static_cast<int32_t>(ToRgb(color)); }
   void EraseWithWallpaper(WindowHandle window, uintptr_t dc) override;
   void InvalidateWindow(WindowHandle window) override;
   void BeginWindowDrag(WindowHandle window) override;

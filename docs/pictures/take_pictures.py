@@ -48,7 +48,11 @@ Value=256
 HK_Defrag=Ctrl+Alt+D
 HK_Window=Ctrl+Alt+W
 HK_Switch=Ctrl+Alt+S
+[Window]
+HistoryGraph=0
 """
+# The meter is shown without its history graph: the graph's line is as long as the program has
+# run, and that differs from one run of this script to the next by a column or two.
 
 grabber = None
 

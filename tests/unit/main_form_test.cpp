@@ -23,7 +23,8 @@ TEST_F(MainFormTest, FirstRunWithoutSettingsUsesEveryDefaultAndStoresOnlyTheFigu
   EXPECT_TRUE(form->ResultFlag());
   EXPECT_FALSE(form->Transparent());
   EXPECT_EQ(form->L_Meter->Caption, "CPU\r\nSYS\r\nUSR\r\nGDI\r\nMEM");
-  EXPECT_EQ(form->Width(), 80);
+  EXPECT_TRUE(form->HistoryGraph());
+  EXPECT_EQ(form->Width(), 132) << "the meter with its graph";
   EXPECT_FALSE(form->Visible());
   EXPECT_EQ(platform->Window(platform->ApplicationWindow())->exStyle, WS_EX_TOOLWINDOW_STYLE);
   EXPECT_TRUE(platform->Window(form->Handle())->topmost);

@@ -12,8 +12,11 @@ namespace {
 
 using Erase = HeadlessBackend::WindowRecord::Erase;
 
+// The classic meter, 80 × 75 with its two columns: the graph under them, and the larger window
+// that holds it, are tested in meter_graph_test.cpp.
 class PopupMeterTest : public MainFormTest {
  protected:
+  PopupMeterTest() { WriteSettings("[Window]\r\nHistoryGraph=0\r\n"); }
   void Click() {
     platform->TrayMouseEvent(TrayMouse::LeftDown);
     platform->TrayMouseEvent(TrayMouse::LeftUp);
@@ -148,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MonitorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PopupMeterTest, LabelsArePaintedInTheWindowColoursAndFollowEveryRefresh) {
-  WriteSettings("[Window]\r\nBackColor=clNavy\r\nFontColor=clYellow\r\n");
+  WriteSettings("[Window]\r\nBackColor=clNavy\r\nFontColor=clYellow\r\nHistoryGraph=0\r\n");
   Start();
   form->HookHotKeyHotKey(form->HookHotKey, 2);
   app->ProcessMessages();
