@@ -337,8 +337,13 @@ void TMainForm::FormCloseQuery(TObject*, bool& canClose) {
 bool TMainForm::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_QUERYENDSESSION_MSG:
+      // The session may end, but another program or the user may still cancel it: the program
+      // goes on until WM_ENDSESSION says. The figure is stored now, while there is time (a
+      // refused write is reported, and the answer stays yes).
       message.Result = 1;
-      Application->Terminate();
+      storedAtSessionQuery_ = false;
+      StoreTrayInfo();
+      storedAtSessionQuery_ = true;
       return true;
     case WM_ERASEBKGND_MSG:
       return EraseMeterBackground(message);
@@ -349,8 +354,16 @@ bool TMainForm::WndProc(TMessage& message) {
       MeterDpiChanged(message);
       return true;
     case WM_ENDSESSION_MSG:
-      // The system may end the process as soon as this returns: store the figure now.
-      if (message.WParam) StoreTrayInfo();
+      // TRUE: the session ends, and the system may end the process as soon as this returns, so
+      // the figure is stored now (tried again if the store at the query was refused). FALSE:
+      // the shutdown was cancelled; the program runs on, and a refused store is tried again at
+      // its exit.
+      if (!storedAtSessionQuery_) storedTrayInfo_.reset();
+      storedAtSessionQuery_ = true;
+      if (message.WParam) {
+        Application->Terminate();
+        StoreTrayInfo();
+      }
       message.Result = 0;
       return true;
     default:

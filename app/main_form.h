@@ -244,7 +244,9 @@ class TMainForm : public TForm, public TSettingsHost {
   bool historyGraph_ = true;
 
   bool trayInfoRead_ = false;
-  std::optional<int32_t> storedTrayInfo_;  // the figure the last store wrote, or tried to
+  std::optional<int32_t> storedTrayInfo_;
+  // Whether the store at the session's end query went through (else it is tried again).
+  bool storedAtSessionQuery_ = true;  // the figure the last store wrote, or tried to
 };
 
 extern TMainForm* MainForm;

@@ -3,6 +3,7 @@
 #include "app/history_graph.h"
 #include "app/main_form.h"
 #include "framework/desktop.h"
+#include "framework/dpi.h"
 #include "framework/mouse.h"
 
 namespace {
@@ -44,6 +45,9 @@ void TMainForm::PlaceMeterAt(ScreenPoint p) {
   // The work area of the monitor under the pointer, wherever that monitor lies (left of or
   // above the primary one its coordinates are negative).
   const TScreenRect area = WorkAreaAt(p);
+  // Laid out for that monitor's resolution before it is kept inside its area: at the one it was
+  // last on, it would be kept in at one size and then scaled by the system once there.
+  if (LayOutForDpi(MonitorDpiAt(p))) FitMeterColumns();
   // 80 × 75 (larger with the graph) at the resolution of the form's screen. Top-left at the
   // pointer; moved left to stay in the area, or above the pointer when it would run off the
   // bottom; never past its left or top edge.

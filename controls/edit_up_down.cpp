@@ -62,6 +62,13 @@ TEditUpDown::TEditUpDown(TComponent* owner, WindowHandle parent, TBounds bounds)
   Resize();
 }
 
+void TEditUpDown::ChangeDpi(int dpi) {
+  TWinControl::ChangeDpi(dpi);
+  const int arrow = ScrollArrowHeight();
+  FUpDown->SetDeviceBounds(0, 0, ScrollArrowWidth(), arrow + arrow / 2);
+  Resize();
+}
+
 void TEditUpDown::Loaded() { SetTextLimit(TextLimit()); }
 
 int TEditUpDown::TextLimit() const {

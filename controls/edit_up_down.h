@@ -56,6 +56,8 @@ class TEditUpDown : public TWinControl {
   int TextLimit() const;
 
   void Loaded() override;
+  // The arrows take the system's size at the new resolution, and the text the room left.
+  void ChangeDpi(int dpi) override;
 
  protected:
   bool WndProc(TMessage& message) override;

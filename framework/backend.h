@@ -76,6 +76,7 @@ struct WindowParams {
   // A dialog: fixed frame with caption and close box, width and height are the client area,
   // centred on the screen.
   bool dialog = false;
+  int dpi = 0;  // the resolution the window is laid out for (0: the screen's)
 };
 
 // The shortest timer period the system keeps (shorter ones are raised to it).
@@ -126,8 +127,9 @@ struct ControlParams {
   bool tabStop = false;
   bool visible = true;
   bool rightAligned = false;  // edits: text at the right edge
-  int thumbLength = 0;        // track bars: slider length in pixels (0: the system's)
+  int thumbLength = 0;        // track bars: slider length at 96 DPI (0: the system's)
   int pageSize = 0;           // track bars: step of a page (0: the system's)
+  int dpi = 0;                // the resolution its font and sizes are for (0: the screen's)
 };
 
 using TreeItem = uintptr_t;  // 0 = none
@@ -223,6 +225,13 @@ class Backend {
   virtual UserNotificationState NotificationState() = 0;
   // Makes the window the foreground window (before a popup menu opens at the tray).
   virtual void SetForegroundWindow(WindowHandle window) = 0;
+  // Whether the window is the foreground window, the one the keyboard goes to.
+  virtual bool IsForegroundWindow(WindowHandle window) = 0;
+  // Makes the desktop the foreground window, as a click on it would.
+  virtual void SetForegroundToDesktop() = 0;
+  // Whether the program runs under Wine rather than Windows, as told at run time (Wine's ntdll
+  // exports its version). What works around Wine's differences from Windows runs only there.
+  virtual bool RunningUnderWine() = 0;
 
   // Full path of the running executable (UTF-8).
   virtual std::string ExecutablePath() = 0;
@@ -293,6 +302,7 @@ class Backend {
     int32_t backColor = 0;
     bool handCursor = false;
     bool applicationIcon = false;  // the program's main icon, filling the control, in place of text
+    int dpi = 0;  // the resolution a font given in points is sized for (0: the screen's)
   };
   // A visible child window of the given window at (left, top) in its client pixels. Its mouse
   // messages go to the sink (framework/pointer.h), with the pointer entering and leaving; its
@@ -309,6 +319,10 @@ class Backend {
   virtual void RunModal(WindowHandle dialog, const std::function<bool()>& done) = 0;
   // A child control in the dialog font; it reports to sink. Destroyed with DestroyWindow.
   virtual WindowHandle CreateControl(WindowSink* sink, const ControlParams& params) = 0;
+  // The control's window now lies on a screen of another resolution: its font and the sizes the
+  // backend gave it (a track bar's slider, a tree's rows, a list's drop-down) are made for
+  // that. Its bounds are set apart.
+  virtual void SetControlDpi(WindowHandle control, int dpi) = 0;
   virtual void SetControlText(WindowHandle control, const std::string& text) = 0;
   virtual std::string ControlText(WindowHandle control) = 0;
   virtual void EnableControl(WindowHandle control, bool enabled) = 0;
@@ -368,6 +382,9 @@ class Backend {
   // the monitor nearest to it. Monitors left of or above the primary one have negative
   // coordinates.
   virtual ScreenRect WorkAreaAt(ScreenPoint point) = 0;
+  // The resolution of that monitor: each may have a scale of its own. The screen's
+  // (ScreenDpi) where the system has no per-monitor resolution.
+  virtual int MonitorDpiAt(ScreenPoint point) = 0;
   // Takes the name that marks the running copy of the program in this user's session. True
   // when no copy held it: from then on what later starts hand over arrives on the
   // user-interface thread, as sent (outside input: the receiver checks it). takes decides at

@@ -37,3 +37,7 @@ void TComponent::LoadComponents() {
   std::vector<TComponent*> children = components_;
   for (TComponent* c : children) c->LoadComponents();
 }
+
+void TComponent::ChangeDpi(int dpi) {
+  for (TComponent* component : components_) component->ChangeDpi(dpi);
+}

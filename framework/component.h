@@ -42,6 +42,11 @@ class TComponent : public TObject {
   // Calls Loaded on this component and then on every owned component, in creation order.
   void LoadComponents();
 
+  // The window this component belongs to now lies on a screen of another resolution (dots per
+  // inch): components with windows of their own lay them out again. Reaches every owned
+  // component, in creation order.
+  virtual void ChangeDpi(int dpi);
+
  private:
   void Insert(TComponent* child) { components_.push_back(child); }
   void Remove(TComponent* child);

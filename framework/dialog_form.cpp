@@ -9,8 +9,12 @@ WindowParams DialogParams(const std::string& caption, int clientWidth, int clien
   params.caption = caption;
   params.popup = false;
   params.dialog = true;
-  params.width = ScaleToScreen(clientWidth);
-  params.height = ScaleToScreen(clientHeight);
+  // Laid out for the monitor it opens on: centred on the screen, that is the primary monitor,
+  // whose scale may differ from the one the program started at.
+  const ScreenPoint screen = Application->Platform().ScreenSize();
+  params.dpi = MonitorDpiAt({screen.x / 2, screen.y / 2});
+  params.width = ScaleForDpi(clientWidth, params.dpi);
+  params.height = ScaleForDpi(clientHeight, params.dpi);
   return params;
 }
 }  // namespace
@@ -69,6 +73,10 @@ bool TDialogForm::WndProc(TMessage& message) {
       button = FindButton([](const TButton& b) { return b.Cancel; });
     }
     if (button) button->Click();
+    return true;
+  }
+  if (message.Msg == WM_DPICHANGED_MSG) {
+    TakeDpiChange(message);  // the frame, the controls and their fonts, for the new monitor
     return true;
   }
   return TForm::WndProc(message);

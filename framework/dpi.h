@@ -2,8 +2,15 @@
 // Sizes are given at 96 DPI (100 %) and scaled to the screen's resolution, so that windows and
 // pictures keep their proportions at 125 %, 150 % and 200 %.
 
-// The screen's resolution as the backend reports it (96 at 100 %).
+#include "framework/backend.h"
+
+// The screen's resolution as the backend reports it (96 at 100 %): the system's, at which the
+// program started.
 int ScreenDpi();
+
+// The resolution of the monitor that holds the point (or of the nearest one); each monitor may
+// have its own scale. The screen's where the system knows no other.
+int MonitorDpiAt(ScreenPoint point);
 
 // value96 at the given resolution, rounded to the nearest pixel (halves away from zero).
 constexpr int ScaleForDpi(int value96, int dpi) {

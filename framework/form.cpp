@@ -8,18 +8,34 @@
 
 TForm::TForm(TComponent* owner) : TForm(owner, WindowParams{}) {}
 
-TForm::TForm(TComponent* owner, const WindowParams& params) : TComponent(owner), dpi_(ScreenDpi()) {
-  handle_ = Application->Platform().CreateFormWindow(this, params);
+TForm::TForm(TComponent* owner, const WindowParams& params)
+    : TComponent(owner), dpi_(params.dpi > 0 ? params.dpi : MonitorDpiAt({params.left, params.top})) {
+  WindowParams laidOut = params;
+  laidOut.dpi = dpi_;
+  handle_ = Application->Platform().CreateFormWindow(this, laidOut);
+}
+
+int FormDpiOf(const TComponent* component) {
+  for (; component; component = component->Owner())
+    if (auto* form = dynamic_cast<const TForm*>(component)) return form->Dpi();
+  return ScreenDpi();
 }
 
 int TForm::Scale(int value96) const { return ScaleForDpi(value96, dpi_); }
 
+bool TForm::LayOutForDpi(int dpi) {
+  if (dpi <= 0 || dpi == dpi_) return false;
+  dpi_ = dpi;
+  ChangeDpi(dpi);
+  Invalidate();
+  return true;
+}
+
 void TForm::TakeDpiChange(const TMessage& message) {
   const auto* bounds = reinterpret_cast<const SuggestedBounds*>(message.LParam);
-  if (DpiOf(message.WParam) > 0) dpi_ = DpiOf(message.WParam);
+  if (!LayOutForDpi(DpiOf(message.WParam))) return;
   if (bounds)
     SetBounds(bounds->left, bounds->top, bounds->right - bounds->left, bounds->bottom - bounds->top);
-  Invalidate();
 }
 
 TForm::~TForm() {
@@ -42,7 +58,13 @@ void TForm::AfterConstruction() {
 void TForm::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  Application->Platform().ShowWindow(handle_, visible);
+  Backend& platform = Application->Platform();
+  // When the window the user works in hides, Windows gives the foreground back to the window
+  // that had it before. Wine gives the keyboard to its taskbar, and the next tray menu, owned
+  // by a hidden window, would see no key: there the desktop takes it first, as a click would.
+  if (!visible && platform.RunningUnderWine() && platform.IsForegroundWindow(handle_))
+    platform.SetForegroundToDesktop();
+  platform.ShowWindow(handle_, visible);
 }
 
 void TForm::SetColor(int32_t color) {

@@ -35,8 +35,8 @@ class TForm : public TComponent, public WindowSink {
   void SetWidth(int width) { SetBounds(left_, top_, width, height_); }
   void SetHeight(int height) { SetBounds(left_, top_, width_, height); }
 
-  // The resolution the form is laid out for: the screen's when it was made, then that of the
-  // screen the system moved it to (TakeDpiChange).
+  // The resolution the form is laid out for: that of the monitor it was made on, then that of
+  // the monitor it was placed on (LayOutForDpi) or the system moved it to (TakeDpiChange).
   int Dpi() const { return dpi_; }
   // A length given at 96 DPI, at the form's resolution.
   int Scale(int value96) const;
@@ -84,10 +84,13 @@ class TForm : public TComponent, public WindowSink {
   // the labels.
   virtual void AddDrawing(std::vector<WindowFill>&, std::vector<WindowText>&) {}
   void MouseDown(TMouseButton button, int x, int y);
-  // WM_DPICHANGED: the form takes the new resolution and the bounds the system suggests for
-  // it, and is painted anew. A form whose child windows would have to be laid out again does
-  // not call it.
+  // WM_DPICHANGED: the form takes the new resolution and the bounds the system suggests for it,
+  // its components lay themselves out again (ChangeDpi), and it is painted anew. A form laid
+  // out for that resolution already (LayOutForDpi, before it was moved there) keeps its bounds.
   void TakeDpiChange(const TMessage& message);
+  // Lays the form and its components out for a resolution, before the form is placed on a
+  // monitor of it; true when that changed the resolution.
+  bool LayOutForDpi(int dpi);
 
  private:
   WindowHandle handle_ = 0;
@@ -97,6 +100,9 @@ class TForm : public TComponent, public WindowSink {
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   int dpi_;
 };
+
+// The resolution of the form the component lies on (through its owners), else the screen's.
+int FormDpiOf(const TComponent* component);
 
 // Creates a form owned by the application; the first one becomes the main form.
 template <class F, class... Args>

@@ -2,6 +2,7 @@
 
 #include "framework/application.h"
 #include "framework/dpi.h"
+#include "framework/form.h"
 
 TPaintedLabel::~TPaintedLabel() {
   if (handle_) Application->Platform().DestroyTextControl(handle_);
@@ -9,9 +10,19 @@ TPaintedLabel::~TPaintedLabel() {
 
 void TPaintedLabel::CreateWindowOn(WindowHandle parent) {
   if (handle_) Application->Platform().DestroyTextControl(handle_);
-  handle_ = Application->Platform().CreateTextControl(parent, this, ScaleToScreen(Left),
-                                                      ScaleToScreen(Top), ScaleToScreen(Width),
-                                                      ScaleToScreen(Height));
+  dpi_ = FormDpiOf(this);
+  handle_ = Application->Platform().CreateTextControl(parent, this, ScaleForDpi(Left, dpi_),
+                                                      ScaleForDpi(Top, dpi_), ScaleForDpi(Width, dpi_),
+                                                      ScaleForDpi(Height, dpi_));
+  Repaint();
+}
+
+void TPaintedLabel::ChangeDpi(int dpi) {
+  TLabel::ChangeDpi(dpi);
+  if (!handle_ || dpi == dpi_) return;
+  dpi_ = dpi;
+  Application->Platform().SetBounds(handle_, ScaleForDpi(Left, dpi), ScaleForDpi(Top, dpi),
+                                    ScaleForDpi(Width, dpi), ScaleForDpi(Height, dpi));
   Repaint();
 }
 
@@ -23,6 +34,7 @@ void TPaintedLabel::Repaint() {
   look.backColor = Color;
   look.handCursor = Cursor == TCursor::HandPoint;
   look.applicationIcon = ApplicationIcon;
+  look.dpi = dpi_;
   Application->Platform().SetTextLook(handle_, look);
 }
 

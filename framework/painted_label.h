@@ -1,7 +1,7 @@
 #pragma once
 // A label that is a window of its own on a form: the backend paints its Caption in its Font on
 // its Color, and its pointer messages come to WndProc. Left, Top, Width and Height are at 96 DPI
-// and scaled to the screen when the window is made.
+// and scaled to its form's resolution, and so is a font given in points.
 #include "framework/backend.h"
 #include "framework/label.h"
 #include "framework/pointer.h"
@@ -20,6 +20,8 @@ class TPaintedLabel : public TLabel, public WindowSink {
   WindowHandle Handle() const { return handle_; }
   // Shows the current Caption, Font, Color and Cursor.
   void Repaint();
+  // Its form moved to a monitor of another resolution: its window and font are made for it.
+  void ChangeDpi(int dpi) override;
 
   bool Dispatch(TMessage& message) override;
 
@@ -28,4 +30,5 @@ class TPaintedLabel : public TLabel, public WindowSink {
 
  private:
   WindowHandle handle_ = 0;
+  int dpi_ = 0;
 };

@@ -2,20 +2,23 @@
 
 #include "framework/application.h"
 #include "framework/dpi.h"
+#include "framework/form.h"
 
 TWinControl::TWinControl(TComponent* owner, WindowHandle parent, ControlParams params)
     : TComponent(owner),
       parent_(parent),
       visible_(params.visible),
+      dpi_(FormDpiOf(owner)),
       left_(params.left),
       top_(params.top),
       width_(params.width),
       height_(params.height) {
   params.parent = parent;
-  params.left = ScaleToScreen(params.left);
-  params.top = ScaleToScreen(params.top);
-  params.width = ScaleToScreen(params.width);
-  params.height = ScaleToScreen(params.height);
+  params.dpi = dpi_;
+  params.left = ScaleForDpi(params.left, dpi_);
+  params.top = ScaleForDpi(params.top, dpi_);
+  params.width = ScaleForDpi(params.width, dpi_);
+  params.height = ScaleForDpi(params.height, dpi_);
   device_ = {params.left, params.top, params.width, params.height};
   handle_ = Platform().CreateControl(this, params);
 }
@@ -39,10 +42,18 @@ int TWinControl::FontHeight() const { return Platform().ControlFontHeight(handle
 void TWinControl::PaintSwatch(bool sunken, int32_t color) { Platform().PaintSwatch(handle_, sunken, color); }
 void TWinControl::PointerPos(int& x, int& y) const { Platform().CursorPos(handle_, x, y); }
 bool TWinControl::PickColor(uint32_t flags, int32_t& color) { return Platform().PickColor(handle_, flags, color); }
-int TWinControl::SystemFontHeight() { return Application->Platform().SystemFontHeight(); }
-int TWinControl::BorderHeight() { return Application->Platform().BorderHeight(); }
-int TWinControl::ScrollArrowWidth() { return Application->Platform().ScrollArrowWidth(); }
-int TWinControl::ScrollArrowHeight() { return Application->Platform().ScrollArrowHeight(); }
+namespace {
+// A metric the system gives at the screen's resolution, at another.
+int AtDpi(int metric, int dpi) {
+  const int screen = ScreenDpi();
+  return screen == dpi ? metric : static_cast<int>((static_cast<long long>(metric) * dpi + screen / 2) / screen);
+}
+}  // namespace
+
+int TWinControl::SystemFontHeight() const { return AtDpi(Platform().SystemFontHeight(), dpi_); }
+int TWinControl::BorderHeight() const { return AtDpi(Platform().BorderHeight(), dpi_); }
+int TWinControl::ScrollArrowWidth() const { return AtDpi(Platform().ScrollArrowWidth(), dpi_); }
+int TWinControl::ScrollArrowHeight() const { return AtDpi(Platform().ScrollArrowHeight(), dpi_); }
 void TWinControl::Beep() { Application->Platform().Beep(); }
 
 std::string TWinControl::Caption() const { return Platform().ControlText(handle_); }
@@ -65,12 +76,22 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
-  device_ = {ScaleToScreen(left), ScaleToScreen(top), ScaleToScreen(width), ScaleToScreen(height)};
+  device_ = {ScaleForDpi(left, dpi_), ScaleForDpi(top, dpi_), ScaleForDpi(width, dpi_),
+             ScaleForDpi(height, dpi_)};
   Platform().SetBounds(handle_, device_.left, device_.top, device_.width, device_.height);
 }
 
+void TWinControl::ChangeDpi(int dpi) {
+  if (dpi != dpi_) {
+    dpi_ = dpi;
+    Platform().SetControlDpi(handle_, dpi);
+    SetBounds(left_, top_, width_, height_);
+  }
+  TComponent::ChangeDpi(dpi);
+}
+
 void TWinControl::SetDeviceBounds(int left, int top, int width, int height) {
-  const int dpi = ScreenDpi();
+  const int dpi = dpi_;
   auto to96 = [dpi](int v) { return static_cast<int>((static_cast<long long>(v) * 96 + dpi / 2) / dpi); };
   left_ = to96(left);
   top_ = to96(top);

@@ -1,7 +1,7 @@
 #pragma once
 // Windowed controls on a form: a child window with bounds, caption, enabled and visible state,
 // a place in the tab order (its creation order within its parent) and the keyboard focus.
-// Bounds are given at 96 DPI and scaled to the screen's resolution.
+// Bounds are given at 96 DPI and scaled to the resolution of the form the control lies on.
 #include <string>
 
 #include "framework/backend.h"
@@ -30,7 +30,8 @@ class TWinControl : public TComponent, public WindowSink {
   int Width() const { return width_; }
   int Height() const { return height_; }
   void SetBounds(int left, int top, int width, int height);
-  // Bounds in the screen's pixels, for layouts worked out from the platform's metrics.
+  // Bounds in pixels at the control's resolution, for layouts worked out from the platform's
+  // metrics.
   void SetDeviceBounds(int left, int top, int width, int height);
   int DeviceLeft() const { return device_.left; }
   int DeviceTop() const { return device_.top; }
@@ -39,6 +40,12 @@ class TWinControl : public TComponent, public WindowSink {
 
   void SetFocus();
   bool Focused() const;
+
+  // The resolution the control is laid out for: its form's.
+  int Dpi() const { return dpi_; }
+  // Its form moved to a monitor of another resolution: bounds, font and the system's sizes
+  // are made anew for it, and so are those of the controls it owns.
+  void ChangeDpi(int dpi) override;
 
   bool Dispatch(TMessage& message) override;
 
@@ -62,10 +69,11 @@ class TWinControl : public TComponent, public WindowSink {
   void PointerPos(int& x, int& y) const;
   // The colour dialog over the control; false when the user cancelled it.
   bool PickColor(uint32_t flags, int32_t& color);
-  static int SystemFontHeight();
-  static int BorderHeight();
-  static int ScrollArrowWidth();
-  static int ScrollArrowHeight();
+  // The system's metrics at the control's resolution.
+  int SystemFontHeight() const;
+  int BorderHeight() const;
+  int ScrollArrowWidth() const;
+  int ScrollArrowHeight() const;
   static void Beep();
   // For the framework's own controls; the subsystems' controls use the operations above.
   Backend& Platform() const;
@@ -76,6 +84,7 @@ class TWinControl : public TComponent, public WindowSink {
   WindowHandle handle_ = 0;
   bool enabled_ = true;
   bool visible_ = true;
+  int dpi_;
   int left_, top_, width_, height_;
   struct {
     int left, top, width, height;

@@ -36,6 +36,7 @@ WindowHandle HeadlessBackend::CreateControl(WindowSink* sink, const ControlParam
   c.rightAligned = params.rightAligned;
   c.thumbLength = params.thumbLength;
   c.pageSize = params.pageSize;
+  c.dpi = params.dpi;
   return handle;
 }
 
@@ -364,4 +365,14 @@ void HeadlessBackend::ClickArrow(WindowHandle upDown, bool up) {
   if (!c || !c->enabled) return;
   c->position = std::clamp(c->position + (up ? 1 : -1), std::min(c->min, c->max), std::max(c->min, c->max));
   Send(c->parent, WM_VSCROLL_MSG, 0, static_cast<intptr_t>(upDown));
+}
+
+void HeadlessBackend::SetControlDpi(WindowHandle control, int dpi) {
+  if (ControlRecord* c = MutableControl(control)) c->dpi = dpi;
+}
+
+int HeadlessBackend::ControlFontHeight(WindowHandle control) {
+  const ControlRecord* c = Control(control);
+  const int dpi = c && c->dpi > 0 ? c->dpi : dpi_;
+  return (controlFontHeight_ * dpi + dpi_ / 2) / dpi_;
 }

@@ -98,17 +98,19 @@ WindowHandle HeadlessBackend::CreateFormWindow(WindowSink* sink, const WindowPar
   WindowHandle handle = nextHandle_++;
   WindowRecord& w = windows_[handle];
   w.sink = sink;
+  w.topLevel = true;
   w.caption = params.caption;
   w.left = params.left;
   w.top = params.top;
   w.width = params.width;
   w.height = params.height;
   if (params.dialog) {
-    // Centred on a 1024 × 768 screen.
+    // Centred on the screen (the primary monitor).
     w.dialog = true;
-    w.left = (1024 - w.width) / 2;
-    w.top = (768 - w.height) / 2;
+    w.left = (screen_.x - w.width) / 2;
+    w.top = (screen_.y - w.height) / 2;
   }
+  w.dpi = MonitorDpiAt({w.left + w.width / 2, w.top + w.height / 2});
   return handle;
 }
 
@@ -133,10 +135,28 @@ intptr_t HeadlessBackend::Send(WindowHandle window, uint32_t msg, uintptr_t wPar
   return it->second.sink->Dispatch(message) ? message.Result : 0;
 }
 
+bool HeadlessBackend::EndSession(bool userCancels) {
+  std::vector<WindowHandle> asked;
+  for (const auto& [handle, window] : windows_)
+    if (window.topLevel) asked.push_back(handle);
+  bool ends = !userCancels;
+  for (WindowHandle window : asked) {
+    auto it = windows_.find(window);
+    if (it == windows_.end() || !it->second.sink) continue;
+    // A window that leaves the query to the system's default consents.
+    TMessage query{WM_QUERYENDSESSION_MSG, 0, 0, 0};
+    if (it->second.sink->Dispatch(query) && query.Result == 0) ends = false;
+  }
+  for (WindowHandle window : asked)
+    if (windows_.count(window)) Send(window, WM_ENDSESSION_MSG, ends ? 1 : 0);
+  return ends;
+}
+
 void HeadlessBackend::ShowWindow(WindowHandle window, bool visible) {
   if (auto it = windows_.find(window); it != windows_.end()) {
     it->second.visible = visible;
     if (visible) it->second.needsPaint = true;
+    if (!visible && it->second.topLevel && foreground_ == window) GiveBackForeground(window);
   }
 }
 
@@ -147,6 +167,7 @@ void HeadlessBackend::SetBounds(WindowHandle window, int left, int top, int widt
     it->second.width = width;
     it->second.height = height;
     if (controls_.count(window)) Send(window, WM_SIZE_MSG, 0, (height << 16) | (width & 0xFFFF));
+    FollowMonitor(window);
   }
 }
 

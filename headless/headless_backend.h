@@ -51,6 +51,11 @@ class HeadlessBackend : public Backend {
   void Post(std::function<void()> message);
   // Delivers a window message at once and returns its result; unhandled messages answer 0.
   intptr_t Send(WindowHandle window, uint32_t msg, uintptr_t wParam = 0, intptr_t lParam = 0);
+  // The session ends as the system ends it: every top-level window is asked
+  // (WM_QUERYENDSESSION), then each is told whether the session really ends (WM_ENDSESSION
+  // TRUE) or not (FALSE: a window refused, or the user cancelled on the system's list of
+  // programs that keep it from ending). Returns whether it ended.
+  bool EndSession(bool userCancels = false);
   // The shell restarted: every entry is added again, as after "TaskbarCreated".
   void RestartShell();
   // The shell refuses the next `count` adds and changes of entries (a busy shell at logon).
@@ -165,7 +170,20 @@ class HeadlessBackend : public Backend {
   void SetHighContrast(std::optional<HighContrastTheme> theme);
   std::optional<HighContrastTheme> HighContrast() override { return highContrast_; }
   void SetColorChangeHandler(std::function<void()> handler) override { colorChanged_ = std::move(handler); }
-  void SetForegroundWindow(WindowHandle window) override { foreground_ = window; }
+  // The foreground as the system moves it (foreground_headless.cpp): hiding the foreground
+  // window gives the foreground back to the window that had it before it, as Windows does, or
+  // to Wine's taskbar when the program runs under Wine.
+  void SetForegroundWindow(WindowHandle window) override;
+  bool IsForegroundWindow(WindowHandle window) override { return window && window == foreground_; }
+  void SetForegroundToDesktop() override { SetForegroundWindow(kDesktopWindow); }
+  bool RunningUnderWine() override { return underWine_; }
+  void SetRunningUnderWine(bool wine) { underWine_ = wine; }
+  // Windows of the system and of other programs, for where the foreground goes.
+  static constexpr WindowHandle kDesktopWindow = ~WindowHandle{0};
+  static constexpr WindowHandle kWineTaskbar = ~WindowHandle{0} - 1;
+  static constexpr WindowHandle kOtherProgramWindow = ~WindowHandle{0} - 2;
+  // Every window the foreground went to, in order.
+  std::vector<WindowHandle> foregroundChanges;
   std::string ExecutablePath() override { return exePath_; }
   int ScreenDpi() override { return dpi_; }
 
@@ -282,6 +300,7 @@ class HeadlessBackend : public Backend {
 
   void RunModal(WindowHandle dialog, const std::function<bool()>& done) override;
   WindowHandle CreateControl(WindowSink* sink, const ControlParams& params) override;
+  void SetControlDpi(WindowHandle control, int dpi) override;
   void SetControlText(WindowHandle control, const std::string& text) override;
   std::string ControlText(WindowHandle control) override;
   void EnableControl(WindowHandle control, bool enabled) override;
@@ -306,7 +325,8 @@ class HeadlessBackend : public Backend {
   void SetTextArea(WindowHandle edit, int left, int top, int right, int bottom) override;
   int ClientWidth(WindowHandle control) override;
   int ClientHeight(WindowHandle control) override;
-  int ControlFontHeight(WindowHandle) override { return controlFontHeight_; }
+  // The control font's height at the control's resolution.
+  int ControlFontHeight(WindowHandle control) override;
   int SystemFontHeight() override { return systemFontHeight_; }
   int BorderHeight() override { return borderHeight_; }
   int ScrollArrowWidth() override { return 16; }
@@ -338,6 +358,9 @@ class HeadlessBackend : public Backend {
   std::map<IconHandle, IconRecord> icons_;
   std::map<TrayHandle, TrayRecord> trays_;
   WindowHandle foreground_ = 0;
+  std::vector<WindowHandle> formerForeground_;  // the windows that had it, the latest last
+  bool underWine_ = false;
+  void GiveBackForeground(WindowHandle hidden);
   std::mutex postedMutex_;
   std::deque<std::function<void()>> posted_;
   bool woken_ = false;
@@ -392,10 +415,14 @@ class HeadlessBackend : public Backend {
  public:
   struct Monitor {
     ScreenRect bounds, work;
+    int dpi = 0;  // its resolution (0: the screen's)
   };
   // The monitors (the primary one at (0, 0)); none set: one monitor of ScreenSize, all work area.
   void SetMonitors(std::vector<Monitor> monitors) { monitors_ = std::move(monitors); }
   ScreenRect WorkAreaAt(ScreenPoint point) override;
+  int MonitorDpiAt(ScreenPoint point) override;
+  // The user drags a top-level window there by its caption, as the system's move loop does.
+  void DragWindowTo(WindowHandle window, int left, int top);
 
   // Copies of the program in one test process stand for copies in sessions: a copy reaches
   // only the one that claimed the name of its own session and user. A hand-over is a sent
@@ -441,6 +468,12 @@ class HeadlessBackend : public Backend {
 
  private:
   std::string InstanceName() const { return session_ + "/" + user_; }
+  const Monitor* NearestMonitor(ScreenPoint point) const;
+  // A top-level window whose middle now lies on a monitor of another resolution is told so
+  // (WM_DPICHANGED, with bounds scaled for it at its new place), as the system tells a
+  // per-monitor aware window.
+  void FollowMonitor(WindowHandle window);
+  bool tellingDpiChange_ = false;
   std::vector<Monitor> monitors_;
   std::string session_ = "1", user_ = "user";
   std::function<bool(const std::string&)> takesRequest_;

@@ -35,6 +35,10 @@ struct WindowRecord {
   std::vector<WindowFill> fills;
 
   bool dialog = false;  // dialog frame; width and height are the client area
+  bool topLevel = false;  // a form's window (not a control, not the application window)
+  // Top-level windows: the resolution of the monitor the window lies on, as the system last
+  // told the window.
+  int dpi = 0;
 };
 
 struct TextRecord {
@@ -130,6 +134,7 @@ struct ControlRecord {
   int32_t swatchColor = 0;
   int paints = 0;
   int cursorX = -1000, cursorY = -1000;
+  int dpi = 0;  // the resolution its font and sizes are made for (0: the screen's)
 };
 
 struct ColorDialogRecord {

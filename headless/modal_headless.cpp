@@ -54,6 +54,7 @@ void HeadlessBackend::RunModal(WindowHandle dialog, const std::function<bool()>&
   for (auto& [handle, window] : windows_)
     if (handle != dialog && !controls_.count(handle)) disabled_.insert(handle);
   modal_.push_back(dialog);
+  SetForegroundWindow(dialog);  // shown and activated, as the system's loop does
   std::function<void(WindowHandle)> driver = modalDriver;
   if (!modalDrivers_.empty()) {
     driver = std::move(modalDrivers_.front());

@@ -8,6 +8,7 @@ WindowHandle HeadlessBackend::CreateTextControl(WindowHandle parent, WindowSink*
   params.width = width;
   params.height = height;
   WindowHandle control = CreateFormWindow(sink, params);
+  windows_[control].topLevel = false;  // a child of the parent's window
   ShowWindow(control, true);
   textControls_[control].parent = parent;
   return control;

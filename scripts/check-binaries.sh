@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that both Velmora.exe builds are what we ship: the right PE format, statically linked
 # (only system DLLs imported), carrying the icon, version and manifest resources (the manifest
-# declaring per-monitor DPI awareness), stripped with their symbols in Velmora.exe.debug beside
+# declaring per-monitor DPI awareness, the execution level and the Windows versions, read back
+# out of the exe by scripts/check_manifest.py), stripped with their symbols in Velmora.exe.debug beside
 # them, and small. Prints both sizes.
 #
 # Size budget of the 64-bit exe: 400 KiB (409600 bytes). It was 239 KB before the settings dialog,
@@ -53,6 +54,7 @@ check() {
      ! grep -q '<dpiAwareness[^>]*>PerMonitorV2, *PerMonitor</dpiAwareness>' <<<"$narrow"; then
     echo "FAIL $exe does not declare per-monitor DPI awareness"; status=1; return
   fi
+  if ! python3 scripts/check_manifest.py "$exe"; then status=1; return; fi
   local sections
   sections=$($objdump -h "$exe")
   if grep -q '\.debug_' <<<"$sections"; then echo "FAIL $exe is not stripped"; status=1; return; fi

@@ -13,6 +13,8 @@
 
 namespace {
 const wchar_t kControlClass[] = L"VelmoraControl";
+// The list a drop-down list opens, below its own height, at 96 DPI.
+constexpr int kDropDownHeight = 120;
 
 // The backend whose controls the window procedures serve.
 Win32Backend* g_self = nullptr;
@@ -40,6 +42,7 @@ WindowHandle Win32Backend::CreateControl(WindowSink* sink, const ControlParams& 
   const wchar_t* cls = kControlClass;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (p.visible ? WS_VISIBLE : 0) | (p.tabStop ? WS_TABSTOP : 0);
   DWORD exStyle = 0;
+  const int dpi = p.dpi > 0 ? p.dpi : ScreenDpi();
   int height = p.height;
   switch (p.kind) {
     case ControlKind::Button: cls = WC_BUTTONW; style |= BS_PUSHBUTTON; break;
@@ -65,7 +68,7 @@ WindowHandle Win32Backend::CreateControl(WindowSink* sink, const ControlParams& 
     case ControlKind::ComboList:
       cls = WC_COMBOBOXW;
       style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-      height += ScaleForDpi(120, ScreenDpi());  // the list that drops down
+      height += ScaleForDpi(kDropDownHeight, dpi);  // the list that drops down
       break;
     case ControlKind::TreeView:
       cls = WC_TREEVIEWW;
@@ -86,21 +89,16 @@ WindowHandle Win32Backend::CreateControl(WindowSink* sink, const ControlParams& 
   static int nextId = 100;
   SetWindowLongPtrW(hwnd, GWLP_ID, nextId++);
   ControlEntry entry{sink, p.kind, nullptr, ChildWindow(hwnd)};
+  entry.dpi = dpi;
+  entry.thumbLength = p.thumbLength;
   if (cls != kControlClass)
     entry.original = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
-  controls_[hwnd] = std::move(entry);
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+  ApplyControlDpi(hwnd, controls_[hwnd] = std::move(entry));
   switch (p.kind) {
     case ControlKind::TrackBar:
-      if (p.thumbLength) SendMessageW(hwnd, TBM_SETTHUMBLENGTH, ScaleForDpi(p.thumbLength, ScreenDpi()), 0);
       if (p.pageSize) SendMessageW(hwnd, TBM_SETPAGESIZE, 0, p.pageSize);
       break;
-    case ControlKind::TreeView:
-      SendMessageW(hwnd, TVM_SETINDENT, ScaleForDpi(19, ScreenDpi()), 0);
-      SendMessageW(hwnd, TVM_SETITEMHEIGHT, ScaleForDpi(14, ScreenDpi()), 0);
-      break;
-
     case ControlKind::HotKey:
       SendMessageW(hwnd, HKM_SETRULES, HKCOMB_NONE | HKCOMB_S, 0);
       break;
@@ -111,6 +109,30 @@ WindowHandle Win32Backend::CreateControl(WindowSink* sink, const ControlParams& 
       break;
   }
   return reinterpret_cast<WindowHandle>(hwnd);
+}
+
+void Win32Backend::ApplyControlDpi(HWND hwnd, const ControlEntry& entry) {
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont(entry.dpi)), TRUE);
+  if (entry.kind == ControlKind::TrackBar && entry.thumbLength)
+    SendMessageW(hwnd, TBM_SETTHUMBLENGTH, ScaleForDpi(entry.thumbLength, entry.dpi), 0);
+  if (entry.kind == ControlKind::TreeView) {
+    SendMessageW(hwnd, TVM_SETINDENT, ScaleForDpi(19, entry.dpi), 0);
+    SendMessageW(hwnd, TVM_SETITEMHEIGHT, ScaleForDpi(14, entry.dpi), 0);
+  }
+}
+
+void Win32Backend::SetControlDpi(WindowHandle control, int dpi) {
+  auto it = controls_.find(AsHwnd(control));
+  if (it == controls_.end() || dpi <= 0 || it->second.dpi == dpi) return;
+  it->second.dpi = dpi;
+  ApplyControlDpi(it->first, it->second);
+}
+
+int Win32Backend::DropDownHeight(HWND control) const {
+  auto it = controls_.find(control);
+  return it != controls_.end() && it->second.kind == ControlKind::ComboList
+             ? ScaleForDpi(kDropDownHeight, it->second.dpi)
+             : 0;
 }
 
 bool Win32Backend::ReflectNotification(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -192,7 +214,7 @@ LRESULT CALLBACK Win32Backend::ControlWindowProc(HWND hwnd, UINT msg, WPARAM wPa
     RECT r;
     GetClientRect(hwnd, &r);
     DrawEdge(dc, &r, it->second.sunken ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-    int inset = ScaleForDpi(5, self->ScreenDpi());
+    int inset = ScaleForDpi(5, it->second.dpi);
     if (GdiBrush brush{CreateSolidBrush(it->second.swatch)}) {
       Selection chosen(dc, brush.Get());
       Rectangle(dc, inset, inset, r.right - inset, r.bottom - inset);

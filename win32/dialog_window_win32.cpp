@@ -27,6 +27,16 @@ bool FontInstalled(const wchar_t* name) {
   return found;
 }
 
+// The frame around a client area at a resolution: from Windows 10 1607 on the system gives it for
+// any resolution; before, only at the system's (where the frame does not follow the monitor).
+void AdjustFrameForDpi(RECT& frame, DWORD style, DWORD exStyle, int dpi) {
+  using AdjustForDpiFn = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = reinterpret_cast<AdjustForDpiFn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, exStyle, static_cast<UINT>(dpi)))
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+}
+
 BOOL CALLBACK CollectEnabled(HWND hwnd, LPARAM list) {
   if (IsWindowEnabled(hwnd)) reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
   return TRUE;
@@ -37,7 +47,7 @@ HWND Win32Backend::CreateDialogWindow(WindowSink* sink, const WindowParams& para
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
   RECT frame{0, 0, params.width, params.height};
-  AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+  AdjustFrameForDpi(frame, style, exStyle, params.dpi > 0 ? params.dpi : ScreenDpi());
   int width = frame.right - frame.left, height = frame.bottom - frame.top;
   int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
@@ -79,14 +89,14 @@ void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& do
   for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) EnableWindow(*it, TRUE);
 }
 
-HFONT Win32Backend::DialogFont() {
-  if (dialogFont_) return dialogFont_.Get();
+HFONT Win32Backend::DialogFont(int dpi) {
+  if (auto it = dialogFonts_.find(dpi); it != dialogFonts_.end()) return it->second.Get();
   GdiFont font;
   // The dialog's own proportional Gothic, else another proportional Japanese Gothic, at 12
   // pixels (96 DPI); the layout is made for the narrow kana of these.
   for (const wchar_t* name : {kDialogFontName, L"MS UI Gothic", L"IPAPGothic"}) {
     if (font || !FontInstalled(name)) continue;
-    font = GdiFont(CreateFontW(-ScaleForDpi(12, ScreenDpi()), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    font = GdiFont(CreateFontW(-ScaleForDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                        SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        VARIABLE_PITCH | FF_DONTCARE, name));
   }
@@ -94,10 +104,12 @@ HFONT Win32Backend::DialogFont() {
     // The system's own UI font has the glyphs of the system's language.
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+      // Given at the system's resolution.
+      metrics.lfMessageFont.lfHeight = MulDiv(metrics.lfMessageFont.lfHeight, dpi, ScreenDpi());
       font = GdiFont(CreateFontIndirectW(&metrics.lfMessageFont));
+    }
   }
   if (!font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  dialogFont_ = std::move(font);
-  return dialogFont_.Get();
+  return dialogFonts_.emplace(dpi, std::move(font)).first->second.Get();
 }

@@ -1,11 +1,13 @@
 // The display as the Win32 backend sees it: the shell's small-icon size at the taskbar's DPI,
-// text widths, and the messages that announce a change of resolution or metrics.
+// each monitor's resolution, text widths, and the messages that announce a change of
+// resolution or metrics.
 #include "win32/win32_backend.h"
 #include "win32/text_extent.h"
 #include "win32/utf.h"
 
 namespace {
-// Per-monitor DPI functions exist from Windows 8.1 and 10 on: looked up once, absent before.
+// Per-monitor DPI functions exist from Windows 8.1 and 10 on: looked up once, absent before
+// (Vista, 7 and 8 have one resolution for every monitor).
 using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using GetSystemMetricsForDpiFn = int(WINAPI*)(int, UINT);
 
@@ -51,6 +53,16 @@ int Win32Backend::SmallIconSize() {
   if (dpi && Functions().metricsForDpi) size = Functions().metricsForDpi(SM_CXSMICON, dpi);
   if (size <= 0) size = GetSystemMetrics(SM_CXSMICON);
   return size > 0 ? size : 16;
+}
+
+int Win32Backend::MonitorDpiAt(ScreenPoint point) {
+  const PerMonitorDpi& f = Functions();
+  HMONITOR monitor = MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONEAREST);
+  UINT x = 0, y = 0;
+  constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+  if (f.dpiForMonitor && monitor && SUCCEEDED(f.dpiForMonitor(monitor, kEffectiveDpi, &x, &y)) && y > 0)
+    return static_cast<int>(y);
+  return ScreenDpi();
 }
 
 int Win32Backend::TextWidth(const std::string& text, const FontSpec& font) {

@@ -101,13 +101,13 @@ int TextWidth(HDC dc, HFONT font, const std::wstring& text) {
   return TextExtentWidth(dc, text);
 }
 
-// Sized in points at the screen's resolution, like the form windows' fonts. A text wider than
+// Sized in points at the label's resolution (its form's), else the screen's. A text wider than
 // its label is drawn a little smaller rather than cut at the label's edge: where the system
 // lacks the face asked for, the one it puts in its place may be wider (under Wine every face
 // at hand draws "E-Mail" in 12-pixel bold 41 or 42 pixels wide, for a label of 36).
-GdiFont MakeFont(HWND hwnd, const FontSpec& font, const std::wstring& text) {
+GdiFont MakeFont(HWND hwnd, const FontSpec& font, int labelDpi, const std::wstring& text) {
   ScreenDc screen;
-  const int dpi = screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
+  const int dpi = labelDpi > 0 ? labelDpi : screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
   int height = MulDiv(font.size, dpi, 72);
   const std::wstring face = Widen(font.name);
   GdiFont made = CreateLabelFont(font, height, face);
@@ -151,9 +151,10 @@ void Win32Backend::SetTextLook(WindowHandle control, const TextLook& look) {
   HWND hwnd = reinterpret_cast<HWND>(control);
   TextControlState* state = StateOf(hwnd);
   if (!state) return;
-  if (!state->font || !(look.font == state->look.font) || look.text != state->look.text) {
+  if (!state->font || !(look.font == state->look.font) || look.text != state->look.text ||
+      look.dpi != state->look.dpi) {
     state->font.Reset();  // before the new one is made: one font at a time per label
-    state->font = MakeFont(hwnd, look.font, Widen(look.text));
+    state->font = MakeFont(hwnd, look.font, look.dpi, Widen(look.text));
   }
   state->look = look;
   state->text = Widen(look.text);

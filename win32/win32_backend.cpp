@@ -220,17 +220,12 @@ void Win32Backend::DestroyWindow(WindowHandle window) {
 }
 
 void Win32Backend::ShowWindow(WindowHandle window, bool visible) {
-  HWND hwnd = AsHwnd(window);
-  // A window that goes while it has the activation (a dialog, the pop-up meter) hands it to the
-  // desktop first, as a click there would: left to itself, Wine gives the keyboard to its
-  // taskbar, and the next tray menu, owned by a hidden window, sees no key.
-  if (!visible && IsWindowVisible(hwnd) && GetForegroundWindow() == hwnd)
-    ::SetForegroundWindow(GetDesktopWindow());
-  ::ShowWindow(hwnd, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+  ::ShowWindow(AsHwnd(window), visible ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void Win32Backend::SetBounds(WindowHandle window, int left, int top, int width, int height) {
-  SetWindowPos(AsHwnd(window), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(AsHwnd(window), nullptr, left, top, width, height + DropDownHeight(AsHwnd(window)),
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32Backend::SetWindowColor(WindowHandle window, int32_t color) {
@@ -361,4 +356,18 @@ void Win32Backend::DestroyIcon(IconHandle icon) {
 
 void Win32Backend::SetForegroundWindow(WindowHandle window) {
   ::SetForegroundWindow(reinterpret_cast<HWND>(window));
+}
+
+bool Win32Backend::IsForegroundWindow(WindowHandle window) {
+  return window && GetForegroundWindow() == AsHwnd(window);
+}
+
+void Win32Backend::SetForegroundToDesktop() { ::SetForegroundWindow(GetDesktopWindow()); }
+
+bool Win32Backend::RunningUnderWine() {
+  static const bool wine = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+  }();
+  return wine;
 }

@@ -67,6 +67,9 @@ class Win32Backend : public Backend {
   void ReturnFocusToTrayArea(TrayHandle tray) override;
   UserNotificationState NotificationState() override;
   void SetForegroundWindow(WindowHandle window) override;
+  bool IsForegroundWindow(WindowHandle window) override;
+  void SetForegroundToDesktop() override;
+  bool RunningUnderWine() override;
   std::string ExecutablePath() override;
   int ScreenDpi() override;
 
@@ -106,6 +109,7 @@ class Win32Backend : public Backend {
   // set on them (control_access_win32.cpp).
   void RunModal(WindowHandle dialog, const std::function<bool()>& done) override;
   WindowHandle CreateControl(WindowSink* sink, const ControlParams& params) override;
+  void SetControlDpi(WindowHandle control, int dpi) override;
   void SetControlText(WindowHandle control, const std::string& text) override;
   std::string ControlText(WindowHandle control) override;
   void EnableControl(WindowHandle control, bool enabled) override;
@@ -143,6 +147,7 @@ class Win32Backend : public Backend {
   // --- at home on a user's desktop (monitors_win32.cpp, instance_win32.cpp,
   // startup_entry_win32.cpp) ---
   ScreenRect WorkAreaAt(ScreenPoint point) override;
+  int MonitorDpiAt(ScreenPoint point) override;
   bool ClaimInstance(std::function<bool(const std::string& request)> takes,
                      std::function<void(const std::string& request)> serve) override;
   HandOver HandToRunningInstance(const std::string& request, uint32_t waitMs) override;
@@ -220,15 +225,22 @@ class Win32Backend : public Backend {
     ChildWindow window;  // counted until the entry goes, at the control's WM_NCDESTROY
     bool sunken = false;
     COLORREF swatch = 0;
+    int dpi = 96;          // the resolution its font and sizes are made for
+    int thumbLength = 0;   // track bars: the slider's length at 96 DPI
   };
   HWND CreateDialogWindow(WindowSink* sink, const WindowParams& params);
   // Hands a control's notification to its sink; true when the message was one.
   bool ReflectNotification(UINT msg, WPARAM wParam, LPARAM lParam);
-  HFONT DialogFont();
+  // The dialog font at a resolution; each one made is kept for the program's life.
+  HFONT DialogFont(int dpi);
+  // Gives the control the font and the sizes of its resolution.
+  void ApplyControlDpi(HWND hwnd, const ControlEntry& entry);
+  // What a drop-down list adds below its own height for the list it opens; 0 for others.
+  int DropDownHeight(HWND control) const;
   static LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   std::map<HWND, ControlEntry> controls_;
-  GdiFont dialogFont_;  // made at the first dialog, kept for the program's life
+  std::map<int, GdiFont> dialogFonts_;  // by resolution
   bool controlClassRegistered_ = false;
 
   // The claimed single-copy name and the window later starts hand over to (instance_win32.cpp).

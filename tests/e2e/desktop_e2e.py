@@ -14,6 +14,7 @@ from harness import Velmora
 DESKTOP = "velmora-e2e"
 HOLD_HOTKEY_EXE = os.path.join(harness.ROOT, "build", "windows-x64", "hold-hotkey.exe")
 WINDOW_TEXTS_EXE = os.path.join(harness.ROOT, "build", "windows-x64", "window-texts.exe")
+CANCELLED_SHUTDOWN_EXE = os.path.join(harness.ROOT, "build", "windows-x64", "cancelled-shutdown.exe")
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 METER_BOX = (300, 200, 80, 75)  # the pop-up meter, shown at the pointer
 METER_BLUE = (0, 128, 255)
@@ -295,3 +296,31 @@ def hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box(
     finally:
         holder.kill()
         harness.kill_all()
+
+
+def cancelled_shutdown_leaves_the_program_running_with_its_icon(e2e):
+    """Asked whether the session may end, the program consents and stores its figure; told that
+    the shutdown was cancelled, it runs on, its icon in the notification area, and ends with the
+    next session end that goes through."""
+    check = e2e.check
+    v = Velmora(e2e.WORK, "cancelled-shutdown")  # no settings file: the figure is the icon (5)
+    v.start(desktop=DESKTOP)
+    e2e.tray_started(v, "cancelled-shutdown-0")
+    report = os.path.join(v.folder, "answers.txt")
+    subprocess.run(in_desktop(CANCELLED_SHUTDOWN_EXE, "Velmora", harness.to_windows_path(report)),
+                   env=harness.wine_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=60)
+    check(harness.wait_for(lambda: os.path.exists(report), 10), "the helper wrote no answers")
+    with open(report) as f:
+        answers = [line.split("\t") for line in f.read().split("\n") if line]
+    check(answers and all(answer == "1" for _, answer in answers),
+          "the program's windows did not all consent: %r" % answers)
+    check(os.path.exists(v.ini) and v.settings() == b"[TrayIcon]\r\nTrayInfo=5\r\n",
+          "the figure was not stored when asked: %r" % (v.settings() if os.path.exists(v.ini) else None))
+    time.sleep(2)  # an end would have come by now
+    check(v.running(), "the program ended although the shutdown was cancelled")
+    check(harness.colour_counts(harness.screenshot(e2e.shot("cancelled-shutdown-1")),
+                                harness.TRAY_BOX).get(e2e.ICON_GREEN, 0) >= 20,
+          "the icon left the notification area")
+    harness.end_session(DESKTOP)
+    check(v.ended_within(20), "the program did not end with the next session end")

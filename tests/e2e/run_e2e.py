@@ -555,7 +555,8 @@ def desktop_test(name):
 for _name in ("second_start_hands_over_to_the_running_copy",
               "exe_in_a_read_only_folder_keeps_its_settings_in_the_application_data_folder",
               "start_with_windows_box_writes_and_removes_the_run_value",
-              "hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box"):
+              "hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box",
+              "cancelled_shutdown_leaves_the_program_running_with_its_icon"):
     desktop_test(_name)
 
 

@@ -56,6 +56,43 @@ TEST_F(DialogWin32Test, DialogHasAFixedFrameAndItsClientSizeCentredOnTheScreen) 
   EXPECT_STREQ(caption, L"設定");
 }
 
+// Moved to a monitor of twice the scale, the dialog takes the frame the system suggests and
+// lays its controls out again at that resolution, with the dialog font made for it.
+TEST_F(DialogWin32Test, AMoveToAMonitorOfAnotherScaleLaysTheDialogOutAgain) {
+  TDialogForm form(&app, "設定", 200, 100);
+  TButton ok(&form, form.Handle(), {40, 70, 75, 25}, "OK");
+  TComboBox list(&form, form.Handle(), {8, 8, 120, 20});
+  HWND hwnd = AsHwnd(form.Handle());
+  auto fontHeight = [](HWND control) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  };
+  const int heightBefore = fontHeight(AsHwnd(ok.Handle()));
+  const int dpi = 2 * ScreenDpi();
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  RECT suggested{window.left, window.top, window.left + 2 * (window.right - window.left),
+                 window.top + 2 * (window.bottom - window.top)};
+  SendMessageW(hwnd, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(form.Dpi(), dpi);
+  GetWindowRect(hwnd, &window);
+  EXPECT_EQ(window.right - window.left, suggested.right - suggested.left);
+  EXPECT_EQ(window.bottom - window.top, suggested.bottom - suggested.top);
+  RECT button{};
+  GetWindowRect(AsHwnd(ok.Handle()), &button);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_EQ(button.left, ScaleForDpi(40, dpi));
+  EXPECT_EQ(button.top, ScaleForDpi(70, dpi));
+  EXPECT_EQ(button.right - button.left, ScaleForDpi(75, dpi));
+  EXPECT_EQ(button.bottom - button.top, ScaleForDpi(25, dpi));
+  EXPECT_NEAR(fontHeight(AsHwnd(ok.Handle())), 2 * heightBefore, 1);
+  // The list a drop-down list opens keeps its room below it.
+  RECT dropped{};
+  SendMessageW(AsHwnd(list.Handle()), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  EXPECT_GE(dropped.bottom - dropped.top, ScaleForDpi(120, dpi));
+}
+
 TEST_F(DialogWin32Test, KeyboardMovesTheFocusAndEnterPressesTheDefaultButton) {
   TForm owner(&app);
   TDialogForm form(&app, "Keys", 200, 100);

@@ -210,7 +210,29 @@ TEST_F(MainFormTest, ClosingHidesAndTheEndOfTheSessionQuits) {
   platform->Send(form->Handle(), WM_CLOSE_MSG);
   EXPECT_FALSE(form->Visible());
   EXPECT_FALSE(app->Terminated());
-  EXPECT_EQ(platform->Send(form->Handle(), WM_QUERYENDSESSION_MSG), 1);
+  EXPECT_TRUE(platform->EndSession());
+  EXPECT_TRUE(app->Terminated());
+}
+
+TEST_F(MainFormTest, ACancelledShutdownLeavesTheProgramRunningWithItsIcon) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=3\r\n[HotKey]\r\nHK_Switch=Ctrl+Alt+S\r\n");
+  Start();
+  form->M_Mem->Click();
+  // Asked first, the program consents and stores the figure: the session may still end.
+  EXPECT_FALSE(platform->EndSession(/*userCancels=*/true));
+  EXPECT_NE(Settings().find("TrayInfo=4"), std::string::npos) << Settings();
+  EXPECT_FALSE(app->Terminated());
+  ASSERT_NE(platform->TheTrayEntry(), nullptr);
+  EXPECT_TRUE(platform->TheTrayEntry()->shown);
+  // Everything goes on: the figure is refreshed, the hotkeys answer.
+  memory->status.availPhys = 78 * MB;
+  platform->Advance(2000);
+  EXPECT_EQ(platform->TheTrayEntry()->icon.picture.texts.back().text, "78");
+  ASSERT_TRUE(platform->PressHotKey(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'S'));
+  app->ProcessMessages();
+  EXPECT_EQ(form->TrayInfo(), 5);
+  // A later shutdown that goes through ends it.
+  EXPECT_TRUE(platform->EndSession());
   EXPECT_TRUE(app->Terminated());
 }
 

@@ -329,8 +329,11 @@ TEST_F(PopupMeterTest, ColumnsComeBackToNinePointsWhenTheValueIsShortAgain) {
 }
 
 // The system moves the shown window to a screen of 144 DPI: it takes the bounds suggested for it
-// there and paints its columns at that resolution, and keeps that size when shown again.
+// there and paints its columns at that resolution; shown again, it takes the size of the monitor
+// under the pointer.
 TEST_F(PopupMeterTest, ChangeOfResolutionTakesTheSuggestedBoundsAndScalesTheColumns) {
+  platform->SetMonitors({{{0, 0, 1280, 1024}, {0, 0, 1280, 984}, 96},
+                         {{1280, 0, 2560, 1024}, {1280, 0, 2560, 984}, 144}});
   Start();
   platform->SetCursorPos(100, 100);
   form->HookHotKeyHotKey(form->HookHotKey, 2);
@@ -355,10 +358,44 @@ TEST_F(PopupMeterTest, ChangeOfResolutionTakesTheSuggestedBoundsAndScalesTheColu
   EXPECT_EQ(names.bottom - names.top, 5 * 19);
 
   form->HookHotKeyHotKey(form->HookHotKey, 2);  // hidden
-  platform->SetCursorPos(200, 200);
-  form->HookHotKeyHotKey(form->HookHotKey, 2);  // shown again
+  platform->SetCursorPos(1400, 200);
+  form->HookHotKeyHotKey(form->HookHotKey, 2);  // shown again on the same monitor
   EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
-            (std::vector<int>{200, 200, 120, 113}));
+            (std::vector<int>{1400, 200, 120, 113}));
+  form->HookHotKeyHotKey(form->HookHotKey, 2);
+  platform->SetCursorPos(200, 200);
+  form->HookHotKeyHotKey(form->HookHotKey, 2);  // and on the other
+  EXPECT_EQ((std::vector<int>{form->Left(), form->Top(), form->Width(), form->Height()}),
+            (std::vector<int>{200, 200, 80, 75}));
+  EXPECT_EQ(form->Dpi(), 96);
+}
+
+// Shown on a monitor of another scale than the last, the meter is sized for it before it is kept
+// inside its work area, so that the system, once it lies there, has nothing to scale: at the
+// corner of a 200 % monitor it is 160 × 150 and whole on screen.
+TEST_F(PopupMeterTest, IsSizedForTheMonitorUnderThePointerBeforeItIsKeptInsideIt) {
+  platform->SetMonitors({{{0, 0, 1024, 768}, {0, 0, 1024, 728}, 96},
+                         {{1024, 0, 2048, 768}, {1024, 0, 2048, 728}, 192}});
+  Start();
+  struct Showing {
+    int x, y, dpi;
+    std::vector<int> bounds;
+  } showings[] = {{2040, 720, 192, {2048 - 160, 720 - 150, 160, 150}},
+                  {1000, 700, 96, {1024 - 80, 700 - 75, 80, 75}},
+                  {1030, 10, 192, {1030, 10, 160, 150}}};
+  for (const Showing& s : showings) {
+    SCOPED_TRACE(std::to_string(s.x) + ", " + std::to_string(s.y));
+    platform->SetCursorPos(s.x, s.y);
+    form->HookHotKeyHotKey(form->HookHotKey, 2);
+    ASSERT_TRUE(form->Visible());
+    EXPECT_EQ(form->Dpi(), s.dpi);
+    EXPECT_EQ((std::vector<int>{Window().left, Window().top, Window().width, Window().height}), s.bounds);
+    app->ProcessMessages();
+    ASSERT_EQ(Window().painted.size(), 2u);
+    // At the screen's resolution the backend sizes the points itself.
+    EXPECT_EQ(Window().painted[0].font.height, s.dpi == 96 ? 0 : PointsToPixels(9, s.dpi));
+    form->HookHotKeyHotKey(form->HookHotKey, 2);  // hidden
+  }
 }
 
 TEST_F(PopupMeterTest, ClosingTheWindowOnlyHidesIt) {

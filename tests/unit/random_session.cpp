@@ -392,7 +392,7 @@ void Session::Act() {
     case 17:
       if (Chance(15) && form_) {
         Log("the session ends");
-        if (platform_->Send(form_->Handle(), WM_QUERYENDSESSION_MSG)) platform_->Send(form_->Handle(), WM_ENDSESSION_MSG, 1);
+        platform_->EndSession();
       }
       break;
     default:
@@ -413,7 +413,7 @@ void Session::EndProgram() {
   platform_->menuChoice = nullptr;
   if (!Ended()) {
     Log("end: the session ends");
-    platform_->Send(form_->Handle(), WM_QUERYENDSESSION_MSG);
+    platform_->EndSession();
   }
   if (!Ended()) Fault("the program did not end when told to");
   app_->Run();  // returns at once: the program has been told to end

@@ -90,4 +90,13 @@ TEST(Win32BackendTest, ErrorsBelowWindowProceduresAndTimersAreShownNotPassedOn) 
   delete form;
 }
 
+TEST(Win32BackendTest, RunningUnderWineIsToldAtRunTime) {
+  // Told apart by another sign than the backend's: every Wine prefix has Wine's own key.
+  HKEY key = nullptr;
+  const bool wineKey = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wine", 0, KEY_READ, &key) == ERROR_SUCCESS;
+  if (key) RegCloseKey(key);
+  Win32Backend backend(GetModuleHandleW(nullptr), L"WineTold");
+  EXPECT_EQ(backend.RunningUnderWine(), wineKey);
+}
+
 }  // namespace
