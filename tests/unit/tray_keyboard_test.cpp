@@ -149,6 +149,7 @@ TEST_F(TrayKeyboardFormTest, MenuKeyDoesWhatARightClickDoes) {
 }
 
 TEST_F(TrayKeyboardFormTest, SpaceOrEnterShowsTheMeterAtTheIconAtOnce) {
+  WriteSettings("[Window]\r\nHistoryGraph=0\r\n");  // the meter of 80 × 75
   Start();
   memory->status.availPhys = 77 * MB;
   form->SystemProbe->Refresh();
@@ -166,6 +167,7 @@ TEST_F(TrayKeyboardFormTest, SpaceOrEnterShowsTheMeterAtTheIconAtOnce) {
 }
 
 TEST_F(TrayKeyboardFormTest, MouseClicksWithTheirSelectionsActAsBefore) {
+  WriteSettings("[Window]\r\nHistoryGraph=0\r\n");  // the meter of 80 × 75
   Start();
   platform->ActOnTray(Action::Click);
   EXPECT_FALSE(form->Visible());
