@@ -1,11 +1,12 @@
-# Targets that only the tests use (the test program and the test framework) need neither the
-# shipped build's optimisation for size nor its debug information: in a Release build they compile
-# without either, which roughly halves their compile and link. The layers they test are the
-# shipped ones, compiled as the program's.
+# Targets that only the tests use (the test program and the test framework) compile without
+# optimisation: most of their compile otherwise goes into optimising the test bodies, which run
+# once. In a Release build they go without debug information too. The layers they test compile
+# as the preset says (in the Windows presets as the shipped program's).
 function(velmora_test_only)
-  if(CMAKE_BUILD_TYPE STREQUAL "Release")
-    foreach(target IN LISTS ARGN)
-      target_compile_options(${target} PRIVATE -O0 -g0)
-    endforeach()
-  endif()
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE -O0)
+    if(CMAKE_BUILD_TYPE STREQUAL "Release")
+      target_compile_options(${target} PRIVATE -g0)
+    endif()
+  endforeach()
 endfunction()
