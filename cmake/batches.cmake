@@ -1,6 +1,8 @@
 # Batches (a "unity" build): a batch is a source that includes several sources of one target, so
-# that the standard and test-framework headers they share are read once per batch instead of once
-# per file. Compile time here goes mostly into reading those headers.
+# that the standard and test-framework headers they share are read, and their templates
+# instantiated, once per batch instead of once per file: most of the compile went there. Sources
+# that share a batch share one translation unit, so their file-local names (in an anonymous
+# namespace, or static) must differ.
 set(VELMORA_BATCH_SIZE 8 CACHE STRING "Most sources in one batch")
 
 # velmora_batches(OUT FOLDER FIRST SOURCE...): writes the batches of the sources into FOLDER
