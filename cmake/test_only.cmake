@@ -8,5 +8,8 @@ function(velmora_test_only)
     if(CMAKE_BUILD_TYPE STREQUAL "Release")
       target_compile_options(${target} PRIVATE -g0)
     endif()
+    if(WIN32)  # a batch of tests, a section per function, passes the COFF limit of 32767 sections
+      target_compile_options(${target} PRIVATE -Wa,-mbig-obj)
+    endif()
   endforeach()
 endfunction()
