@@ -4,7 +4,7 @@ namespace {
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Decodes one UTF-8 character at text[pos]; returns its length in bytes and the code point.
-size_t DecodeUtf8(std::string_view text, size_t pos, char32_t& cp) {
+size_t DecodeUtf8Loosely(std::string_view text, size_t pos, char32_t& cp) {
   auto b = static_cast<unsigned char>(text[pos]);
   size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
   if (pos + len > text.size()) len = 1;
@@ -31,7 +31,7 @@ size_t AnsiByteLength(std::string_view utf8) {
   size_t bytes = 0;
   for (size_t pos = 0; pos < utf8.size();) {
     char32_t cp;
-    pos += DecodeUtf8(utf8, pos, cp);
+    pos += DecodeUtf8Loosely(utf8, pos, cp);
     bytes += AnsiWidth(cp);
   }
   return bytes;
@@ -41,7 +41,7 @@ std::string TruncateAnsiBytes(std::string_view utf8, size_t maxBytes) {
   size_t bytes = 0, pos = 0;
   while (pos < utf8.size()) {
     char32_t cp;
-    size_t len = DecodeUtf8(utf8, pos, cp);
+    size_t len = DecodeUtf8Loosely(utf8, pos, cp);
     if (bytes + AnsiWidth(cp) > maxBytes) break;
     bytes += AnsiWidth(cp);
     pos += len;

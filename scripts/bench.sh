@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-VELMORA_BUILD_ALL=1 bash scripts/build.sh native
-build/native/velmora-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+VELMORA_BUILD_ALL=1 bash scripts/build.sh bench
+build/bench/velmora-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"

@@ -2,8 +2,8 @@
 # Builds the given presets (default: all four), each with only what the test run uses unless
 # told otherwise: native and native-asan the unit tests, windows-x64 the program, the unit tests,
 # the About preview and two helper programs (the end-to-end tests use them), windows-x86 the
-# program.
-# VELMORA_BUILD_ALL=1 builds every target of each preset (benchmarks, tools).
+# program (bench, which the test run does not build, the benchmarks).
+# VELMORA_BUILD_ALL=1 builds every target of each preset (tools, the idle-loop program).
 # The presets build side by side: one make hands out the job slots to all of them, so that no
 # more compilers run at once than there are cores, and one preset's configure or link runs
 # while another compiles. Prints each preset's wall time.
@@ -17,6 +17,7 @@ targets() {  # the targets of a preset that the test run needs
     native | native-asan) echo "--target velmora-tests" ;;
     windows-x64) echo "--target Velmora velmora-tests about-preview hold-hotkey window-texts run-unseen" ;;
     windows-x86) echo "--target Velmora" ;;
+    bench) echo "--target velmora-bench" ;;
   esac
 }
 logs=$(mktemp -d)

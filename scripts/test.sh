@@ -4,9 +4,11 @@
 # build refuses a subsystem that reaches past the framework, and the end-to-end tests that drive
 # Velmora.exe under Wine on a virtual display.
 #
-# What can run side by side does: the sanitizer shares and the layering check together, and the
-# Wine tests in two lanes, each with a display and a Wine prefix of its own (much of a Wine test
-# is waiting for a window to show). Each step's output is shown whole when it ends.
+# What can run side by side does: the Wine prefixes are made while the build runs; the Wine
+# tests run in two lanes, each with a display and a Wine prefix of its own, as soon as the
+# prefixes are there (much of a Wine test is waiting for a window to show); the sanitizer shares
+# and the layering check run beside them at a lower priority, on the processor time the lanes
+# leave. Each step's output is shown whole when it ends.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -21,7 +23,6 @@ timed() {  # timed NAME COMMAND...
   return $rc
 }
 timed "install packages" bash scripts/install-deps.sh || exit 1
-timed "build" bash scripts/build.sh || exit 1
 
 results=()
 failed_steps=0
@@ -101,10 +102,7 @@ collect() {  # collect PID...
   queued=()
 }
 
-step "unit tests (native)" ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
-step "Windows executables" timeout 120 bash scripts/check-binaries.sh
-
-# The sanitizer run in two shares, the layering check, and the two Wine prefixes (made once).
+# The two Wine prefixes (made once), while the build runs: making one is mostly waiting.
 source scripts/wine-env.sh
 prefixes=("$PWD/build/wineprefix-test" "$PWD/build/wineprefix-test2")
 boot_prefix() {  # boot_prefix PREFIX
@@ -118,16 +116,24 @@ boot_prefixes() {
   rc=$?
   wait "$first" && return $rc
 }
-queue "unit tests (AddressSanitizer, UBSan)" "$logdir/asan.log"
-run_into "$logdir/asan.log" timeout 900 bash scripts/gtest-shards.sh 2 build/native-asan/velmora-tests --gtest_brief=1 &
-asan=$!
-queue "layering: the build refuses each planted escape" "$logdir/layering.log"
-run_into "$logdir/layering.log" timeout 1200 bash scripts/check-layering.sh &
-layering=$!
 queue "Wine prefixes" "$logdir/prefixes.log"
 run_into "$logdir/prefixes.log" boot_prefixes &
 boot=$!
-collect "$asan" "$layering" "$boot"
+
+timed "build" bash scripts/build.sh || exit 1
+
+step "unit tests (native)" ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
+step "Windows executables" timeout 120 bash scripts/check-binaries.sh
+
+# The sanitizer run in two shares and the layering check, beside the Wine lanes below: they use
+# the processors all the time, the lanes now and then, so they yield to the lanes.
+queue "unit tests (AddressSanitizer, UBSan)" "$logdir/asan.log"
+run_into "$logdir/asan.log" nice -n 10 timeout 900 bash scripts/gtest-shards.sh 2 build/native-asan/velmora-tests --gtest_brief=1 &
+asan=$!
+queue "layering: the build refuses each planted escape" "$logdir/layering.log"
+run_into "$logdir/layering.log" nice -n 10 timeout 1200 bash scripts/check-layering.sh &
+layering=$!
+wait "$boot"
 
 displays=()
 for _ in 1 2; do
@@ -190,7 +196,7 @@ queue "end-to-end (Wine)" "$logdir/e2e.log"
   E2E_SKIP=144_dpi run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
 ) &
 lane2=$!
-collect "$lane1" "$lane2"
+collect "$asan" "$layering" "$lane1" "$lane2"
 
 echo
 printf '%s\n' "${timings[@]}"

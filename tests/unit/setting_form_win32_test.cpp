@@ -263,7 +263,7 @@ TEST_F(SettingFormWin32Test, EveryLabelAndCheckBoxHoldsItsText) {
 }
 
 // The pixels a window shows now, row by row.
-std::vector<COLORREF> Pixels(HWND window) {
+std::vector<COLORREF> WindowPixels(HWND window) {
   RECT r{};
   GetClientRect(window, &r);
   std::vector<COLORREF> pixels;
@@ -283,15 +283,15 @@ TEST_F(SettingFormWin32Test, SpinEditKeepsItsArrowsDrawnAsTheFocusComesAndGoes) 
          SendMessageW(reinterpret_cast<HWND>(dialog.TreeView->Handle()), WM_KEYDOWN, VK_DOWN, 0);
        },
        [&](TSettingForm& dialog) {
-         seen.push_back(Pixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
+         seen.push_back(WindowPixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
          dialog.E_AutoMemory->SetFocus();
        },
        [&](TSettingForm& dialog) {
-         seen.push_back(Pixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
+         seen.push_back(WindowPixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
          dialog.TreeView->SetFocus();
        },
        [&](TSettingForm& dialog) {
-         seen.push_back(Pixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
+         seen.push_back(WindowPixels(reinterpret_cast<HWND>(dialog.E_AutoMemory->UpDown()->Handle())));
        }});
   ASSERT_EQ(seen.size(), 3u);
   const std::vector<COLORREF>& drawn = seen[0];
