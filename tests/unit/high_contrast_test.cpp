@@ -18,7 +18,7 @@ class HighContrastTest : public MainFormTest {
   HighContrastTest() {
     WriteSettings(
         "[TrayIcon]\r\nTrayInfo=4\r\nFontColor=clNavy\r\nBackColor=clYellow\r\n"
-        "[Window]\r\nFontColor=clRed\r\nBackColor=clTeal\r\n");
+        "[Window]\r\nFontColor=clRed\r\nBackColor=clTeal\r\nHistoryGraph=0\r\n");
   }
   // What a user sees: the colours of the tray picture the shell shows and of the meter.
   struct Seen {
