@@ -70,6 +70,7 @@ TEST_F(HighContrastTest, StartedInAThemeAndChangedInTheDialogTheThemeStillDecide
   settings.windowFontColor = clWhite;
   settings.windowBackColor = clMaroon;
   settings.refreshIntervalMs = 2000;
+  settings.historyGraph = false;
   form->ApplySettings(settings);
   form->TrayIcon->SetTag(kNoPicture);  // as the settings command does after the dialog
   form->SystemProbe->Refresh();
