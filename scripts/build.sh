@@ -15,7 +15,7 @@ targets() {  # the targets of a preset that the test run needs
   [ -n "${VELMORA_BUILD_ALL:-}" ] && return
   case "$1" in
     native | native-asan) echo "--target velmora-tests" ;;
-    windows-x64) echo "--target Velmora velmora-tests about-preview hold-hotkey window-texts run-unseen" ;;
+    windows-x64) echo "--target Velmora velmora-tests about-preview hold-hotkey window-texts run-unseen cancelled-shutdown" ;;
     windows-x86) echo "--target Velmora" ;;
     bench) echo "--target velmora-bench" ;;
   esac

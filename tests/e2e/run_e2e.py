@@ -238,7 +238,9 @@ def tray_picture_is_drawn_at_24_pixels_at_144_dpi():
     check((width, height) == (24, 24), "the tray picture is %d x %d" % (width, height))
     digits = harness.colour_box(shot, (box[0] + left, box[1] + top, 24, 24), WHITE)
     check(digits, "no digits in the tray picture")
-    check(digits[0][3] >= 12, "digits %d pixels high in a 24-pixel picture" % digits[0][3])
+    # "100" fitted whole into 24 pixels stands 11 pixels high; a 16-pixel picture stretched by
+    # the shell would leave its fitted digits at 7 or 8 pixels times 1.5, and blurred.
+    check(digits[0][3] >= 11, "digits %d pixels high in a 24-pixel picture" % digits[0][3])
     harness.end_session(desktop="velmora-e2e")
 
 
