@@ -41,8 +41,8 @@ def show_meter_at(check, pointer, shot):
 def meter_at_144_dpi(check, work, shots):
     os.makedirs(shots, exist_ok=True)
     v = Velmora(work, "meter-144dpi")
-    v.write_settings("[TrayIcon]\nTrayInfo=4\nBackColor=clRed\n[Window]\nFontColor=clWhite\n"
-                     "[HotKey]\nHK_Window=Ctrl+Alt+W\n[Window]\nHistoryGraph=0\n")
+    v.write_settings("[TrayIcon]\nTrayInfo=4\nBackColor=clRed\n[Window]\nFontColor=clWhite\nHistoryGraph=0\n"
+                     "[HotKey]\nHK_Window=Ctrl+Alt+W\n")
     v.start(desktop="velmora-e2e")
     shot = os.path.join(shots, "meter-144dpi.png")
     check(harness.wait_for_colour(shot, harness.TRAY_BOX, (255, 0, 0), 200, 20) is not None,
