@@ -47,7 +47,7 @@ void TMainForm::AddDrawing(std::vector<WindowFill>& fills, std::vector<WindowTex
   look.lineColor = L_Meter->Font.Color;
   // On the wallpaper no one colour lies behind the marks: they stand out from the line.
   const std::optional<int32_t> back =
-      FTransparent ? std::nullopt : std::optional<int32_t>(RgbOf(Color()));
+      MeterOnWallpaper() ? std::nullopt : std::optional<int32_t>(RgbOf(Color()));
   look.bandColor = BandColor(RgbOf(look.lineColor), back);
   look.lineWidth = Scale(1);
   look.dash = Scale(3);
