@@ -348,7 +348,9 @@ TEST_F(MeterGraphTest, OnTheWallpaperTheMarksStandOutFromTheLine) {
     ASSERT_FALSE(bandColours.empty()) << transparent;
     EXPECT_EQ(bandColours.front(), BandColor(clBlack, transparent ? std::nullopt : std::optional<int32_t>(clYellow)));
     EXPECT_GE(ColourDistance2(bandColours.front(), clBlack), 9 * 128 * 128);
-    if (!transparent) EXPECT_GE(ColourDistance2(bandColours.front(), clYellow), 9 * 103 * 103);
+    if (!transparent) {
+      EXPECT_GE(ColourDistance2(bandColours.front(), clYellow), 9 * 103 * 103);
+    }
     Quit();
   }
 }

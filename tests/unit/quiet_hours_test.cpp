@@ -62,7 +62,9 @@ TEST_P(ResultInFullScreenTest, AutomaticResultWaitsForNoFullScreenProgram) {
   EXPECT_EQ(Entry().balloons.size(), c.shown ? 2u : 1u);
   // A banner holds the periodic refresh until it ends; without one the figure is back at once.
   EXPECT_EQ(form->SystemProbe->AutoRefresh(), !c.shown);
-  if (!c.shown) EXPECT_EQ(form->TrayIcon->Tag(), 120);
+  if (!c.shown) {
+    EXPECT_EQ(form->TrayIcon->Tag(), 120);
+  }
   platform->TrayMouseEvent(TrayMouse::Move);
   EXPECT_NE(Entry().tip.find("MEM 120MB"), std::string::npos) << Entry().tip;
 }
