@@ -412,8 +412,10 @@ void TMainForm::StoreTrayInfo() {
   // choice with a figure the user never chose.
   // Stored once per figure: the end of the session and the exit after it write once, but a
   // figure changed in between (a box's loop still serves hotkeys) is not lost.
+  // Only a write that succeeded counts: a refused one is tried again at the next store.
   if (!trayInfoRead_ || storedTrayInfo_ == FTrayInfo) return;
-  storedTrayInfo_ = FTrayInfo;
+  const int32_t figure = FTrayInfo;
   TIniFile ini(settingsFile_);
-  ini.WriteInteger("TrayIcon", "TrayInfo", FTrayInfo);
+  ini.WriteInteger("TrayIcon", "TrayInfo", figure);
+  storedTrayInfo_ = figure;
 }

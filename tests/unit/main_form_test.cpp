@@ -265,6 +265,22 @@ TEST_F(MainFormTest, WriteFailureAtExitIsReportedAndTheProgramStillEnds) {
             (dir / "missing" / "Velmora.ini").string() + " に書き込めません.");
 }
 
+TEST_F(MainFormTest, AFigureWhoseWriteWasRefusedIsWrittenOnceTheFileCanBeWrittenAgain) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=3\r\n");
+  Start();
+  form->M_Mem->Click();
+  // A folder in the file's place: the stores at the session's end are refused (and said so).
+  fs::rename(Ini(), dir / "kept.ini");
+  fs::create_directory(Ini());
+  EXPECT_TRUE(platform->EndSession());
+  EXPECT_FALSE(platform->messageBoxes.empty());
+  // The file is back before the program's end: the figure chosen is what it holds.
+  fs::remove(Ini());
+  fs::rename(dir / "kept.ini", Ini());
+  Quit();
+  EXPECT_EQ(Settings(), "[TrayIcon]\r\nTrayInfo=4\r\n");
+}
+
 TEST_F(MainFormTest, NumericArgumentOptimisesThatAmountAndQuits) {
   struct Case {
     const char* arg;
