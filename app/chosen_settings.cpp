@@ -3,6 +3,7 @@
 #include "framework/desktop.h"
 #include "framework/platform.h"
 #include "probe/system_probe.h"
+#include "texts/texts.h"
 
 int32_t TMainForm::TotalMemoryMB() const { return SystemProbe->Tag(); }
 
@@ -16,7 +17,7 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
     delete FLockTimer;
     FLockTimer = nullptr;
   }
-  M_SetValue->Caption = "設定値(" + s.defragLabel + ")";
+  ShowSetValue(s.defragLabel);
   M_SetValue->SetTag(s.defragMB);
   SystemProbe->SetRefreshInterval(s.refreshIntervalMs);
   // The three hotkeys are registered anew; the dialog names those the system refused.
@@ -36,6 +37,7 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
   FTransparent = s.transparent;
   FResultFlag = s.resultFlag;
   SetHistoryGraph(s.historyGraph);
+  ApplyLanguage(s.language);
 }
 
 namespace {

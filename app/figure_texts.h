@@ -15,5 +15,3 @@ struct Figures {
 std::string SummaryText(const Figures& f);
 // The values column of the pop-up window: "30%\r\n46%\r\n…3M".
 std::string MeterValuesText(const Figures& f);
-// The names column of the pop-up window.
-inline constexpr const char* kMeterNamesText = "CPU\r\nSYS\r\nUSR\r\nGDI\r\nMEM";

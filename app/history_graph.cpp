@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/conversions.h"
+#include "texts/texts.h"
 
 MeterSize96 MeterSize(bool withGraph) {
   if (!withGraph) return {80, 75};
@@ -141,30 +142,30 @@ int32_t BandColor(int32_t lineRgb, std::optional<int32_t> backRgb) {
 
 std::string SpanText(int64_t ms) {
   const int64_t seconds = std::max<int64_t>(ms, 0) / 1000;
-  if (seconds < 60) return IntToStr(static_cast<int32_t>(seconds)) + "秒";
+  if (seconds < 60) return Text(TextId::SpanSeconds, {seconds});
   const int64_t minutes = seconds / 60;
-  if (minutes < 60) return IntToStr(static_cast<int32_t>(minutes)) + "分";
+  if (minutes < 60) return Text(TextId::SpanMinutes, {minutes});
   const int64_t hours = minutes / 60;
-  if (hours < 24) return IntToStr(static_cast<int32_t>(hours)) + "時間";
-  return IntToStr(static_cast<int32_t>(hours / 24)) + "日";
+  if (hours < 24) return Text(TextId::SpanHours, {hours});
+  return Text(TextId::SpanDays, {hours / 24});
 }
 
 std::string LastRunText(const TFigureHistory& history, int64_t nowMs) {
   const TRunMark* run = history.LastRun();
-  if (!run) return "最適化の記録なし";
-  if (!run->ended) return "最適化中";
-  const std::string mark = run->cancelled ? "中断 " : "";
-  const std::string ago = SpanText(nowMs - run->endMs) + "前";
+  if (!run) return TextOf(TextId::HistoryNoRun);
+  if (!run->ended) return TextOf(TextId::HistoryRunning);
+  const std::string mark = run->cancelled ? TextOf(TextId::HistoryCancelled) : "";
+  const std::string ago = Text(TextId::HistoryAgo, {SpanText(nowMs - run->endMs)});
   // Without a reading after the run nothing is known of its gain, and nothing is claimed.
-  if (!run->afterMB) return mark + ago + " 測定できず";
+  if (!run->afterMB) return mark + ago + " " + TextOf(TextId::HistoryNotMeasured);
   const int32_t gain = run->GainMB();
   const std::string gainText = (gain > 0 ? "+" : "") + IntToStr(gain) + "M";
   std::string held;
   if (gain <= 0)
-    held = "効果なし";
+    held = TextOf(TextId::HistoryNoGain);
   else if (run->halfGoneAfterMs)
-    held = SpanText(*run->halfGoneAfterMs) + "で半減";
+    held = Text(TextId::HistoryHalfGone, {SpanText(*run->halfGoneAfterMs)});
   else
-    held = "維持中";
+    held = TextOf(TextId::HistoryHolding);
   return mark + gainText + " " + ago + " " + held;
 }

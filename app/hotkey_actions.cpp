@@ -8,6 +8,7 @@
 #include "framework/ini_file.h"
 #include "framework/mouse.h"
 #include "probe/system_probe.h"
+#include "texts/texts.h"
 
 namespace {
 // The banner of hotkey 3 names the figure that comes next, chosen by the figure before.
@@ -106,7 +107,7 @@ std::string TMainForm::RefusedHotKeysText() const {
     return keys;
   };
   std::string text;
-  if (!refusedHotKeys_.empty()) text = "ホットキー " + named(refusedHotKeys_) + " は他のプログラムが使用中です";
+  if (!refusedHotKeys_.empty()) text = Text(TextId::HotkeysHeldElsewhere, {named(refusedHotKeys_)});
   std::vector<TShortCut> done;
   for (int index : sharedHotKeys_) {
     const TShortCut key = hotKeys_[index - 1];

@@ -15,6 +15,7 @@
 #include "probe/main_form_values.h"
 #include "probe/system_probe.h"
 #include "settings/show_setting_form.h"
+#include "texts/texts.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -99,7 +100,7 @@ TMainForm::~TMainForm() {
 }
 
 void TMainForm::BuildTrayMenu() {
-  auto add = [this](TMenuItem& parent, const char* name, const char* caption, TNotifyEvent onClick,
+  auto add = [this](TMenuItem& parent, const char* name, const std::string& caption, TNotifyEvent onClick,
                     int32_t tag = 0) {
     auto* item = new TMenuItem(this);
     item->SetName(name);
@@ -111,30 +112,59 @@ void TMainForm::BuildTrayMenu() {
   };
   TMenuItem& top = TrayMenu->Items();
   auto change = [this](TObject* s) { TrayChange(s); };
-  M_Sys = add(top, "M_Sys", "システムリソース", change);
-  M_User = add(top, "M_User", "User リソース", change);
-  M_GDI = add(top, "M_GDI", "GDI リソース", change);
-  M_CPU = add(top, "M_CPU", "CPU 使用率", change);
-  M_Mem = add(top, "M_Mem", "空きメモリ", change);
-  M_Nothing = add(top, "M_Nothing", "なし", change);
+  M_Sys = add(top, "M_Sys", "", change);
+  M_User = add(top, "M_User", "", change);
+  M_GDI = add(top, "M_GDI", "", change);
+  M_CPU = add(top, "M_CPU", "", change);
+  M_Mem = add(top, "M_Mem", "", change);
+  M_Nothing = add(top, "M_Nothing", "", change);
   N1 = add(top, "N1", "-", nullptr);
-  M_Defrag = add(top, "M_Defrag", "メモリの最適化", nullptr);
+  M_Defrag = add(top, "M_Defrag", "", nullptr);
   N4 = add(top, "N4", "-", nullptr);
-  M_set = add(top, "M_set", "設定", [this](TObject* s) { M_setClick(s); });
-  M_Help = add(top, "M_Help", "ヘルプ", nullptr);
+  M_set = add(top, "M_set", "", [this](TObject* s) { M_setClick(s); });
+  M_Help = add(top, "M_Help", "", nullptr);
   M_Help->Visible = false;
-  M_About = add(top, "M_About", "バージョン情報", [this](TObject* s) { M_AboutClick(s); });
+  M_About = add(top, "M_About", "", [this](TObject* s) { M_AboutClick(s); });
   N6 = add(top, "N6", "-", nullptr);
-  M_Exit = add(top, "M_Exit", "終了", [this](TObject* s) { M_ExitClick(s); });
+  M_Exit = add(top, "M_Exit", "", [this](TObject* s) { M_ExitClick(s); });
 
   auto defrag = [this](TObject* s) { MDefragClick(s); };
   TMenuItem** percent[] = {&M_10, &M_20, &M_30, &M_40, &M_50, &M_60, &M_70, &M_80, &M_90, &M_100};
   for (int i = 1; i <= 10; ++i) {
     std::string name = "M_" + std::to_string(i * 10);
     std::string caption = std::to_string(i * 10) + "%";
-    *percent[i - 1] = add(*M_Defrag, name.c_str(), caption.c_str(), defrag, i * 10);
+    *percent[i - 1] = add(*M_Defrag, name.c_str(), caption, defrag, i * 10);
   }
-  M_SetValue = add(*M_Defrag, "M_SetValue", "設定値", defrag);
+  M_SetValue = add(*M_Defrag, "M_SetValue", "", defrag);
+  ShowMenuTexts();
+}
+
+void TMainForm::ShowMenuTexts() {
+  const std::pair<TMenuItem*, TextId> captions[] = {
+      {M_Sys, TextId::MenuSystem},     {M_User, TextId::MenuUser},       {M_GDI, TextId::MenuGdi},
+      {M_CPU, TextId::MenuCpu},        {M_Mem, TextId::MenuFreeMemory},  {M_Nothing, TextId::MenuNone},
+      {M_Defrag, TextId::MenuOptimise}, {M_set, TextId::MenuSettings},   {M_Help, TextId::MenuHelp},
+      {M_About, TextId::MenuAbout},    {M_Exit, TextId::MenuExit}};
+  for (const auto& [item, id] : captions) item->Caption = TextOf(id);
+  // The set amount's caption names the amount once one is known.
+  M_SetValue->Caption = setValueLabel_.empty() ? std::string(TextOf(TextId::MenuSetAmount))
+                                               : Text(TextId::MenuSetAmountFigure, {setValueLabel_});
+}
+
+void TMainForm::ShowSetValue(const std::string& label) {
+  setValueLabel_ = label;
+  M_SetValue->Caption = Text(TextId::MenuSetAmountFigure, {label});
+}
+
+void TMainForm::ApplyLanguage(int32_t choice) {
+  ChooseLanguage(choice);
+  languageChoice_ = choice;
+  ShowMenuTexts();
+  L_Meter->Caption = TextOf(TextId::MeterNames);
+  if (Visible()) {
+    ShowMeterValues(CurrentFigures());
+    Invalidate();  // the history line under the graph too
+  }
 }
 
 int32_t TMainForm::FreeMB() const { return BytesToMB(SystemProbe->Memory().PhysicalFree); }
@@ -185,9 +215,9 @@ void TMainForm::StartUp() {
   std::string balloon = SummaryText(CurrentFigures());
   if (const std::string refused = RefusedHotKeysText(); !refused.empty()) balloon += "\r\n" + refused;
   if (Application->BesideUnansweringCopy())
-    balloon += "\r\n起動中の Velmora が応答しないため、もう 1 つ起動しました";
+    balloon += std::string("\r\n") + TextOf(TextId::StartedBesideUnansweringCopy);
   TrayIcon->ShowBalloon("Velmora", balloon, 1, 10);
-  L_Meter->Caption = kMeterNamesText;
+  L_Meter->Caption = TextOf(TextId::MeterNames);
   SetHistoryGraph(historyGraph_);  // the meter's size
   // Replaces the whole extended style: a tool window has no taskbar button.
   MakeApplicationToolWindow();
@@ -220,6 +250,11 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   auto integer = [&ini](const char* section, const char* key, int32_t fallback) {
     return OrDefault([&] { return ini.ReadInteger(section, key, fallback); }, fallback);
   };
+  // First, so that a box about a later key speaks the user's language (and one about this key
+  // the display language).
+  constexpr auto kAutomatic = static_cast<int32_t>(LanguageChoice::Automatic);
+  ChooseLanguage(kAutomatic);
+  ApplyLanguage(integer("Etc", "Language", kAutomatic));
   TDrawingColors colors;
   colors.trayFont = color("TrayIcon", "FontColor", "clBlack");
   colors.trayBack = color("TrayIcon", "BackColor", "clSilver");
@@ -248,7 +283,7 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   if (!trayInfoUsable) storedTrayInfo_ = FTrayInfo;
   const int32_t value = integer("Defrag", "Value", totalMB / 4);
   M_SetValue->SetTag(value);
-  M_SetValue->Caption = "設定値(" + IntToStr(value) + "MB)";
+  ShowSetValue(IntToStr(value) + "MB");
   SystemProbe->SetRefreshInterval(integer("TrayIcon", "RefreshInterval", 2000));
 
   RegisterStartupHotKeys(ini);
@@ -291,7 +326,7 @@ bool TMainForm::CreateTrayBitmaps() {
     FIconInfo = TIconInfo{true, 0, 0, FMaskBitmap->Handle(), FTrayBitmap->Handle()};
     return true;
   } catch (const std::exception&) {
-    ShowMessageBox(Handle(), "トレイアイコンの生成に失敗しました", "ERROR",
+    ShowMessageBox(Handle(), TextOf(TextId::TrayIconFailed), TextOf(TextId::ErrorCaption),
                    MB_OK_FLAG | MB_ICONWARNING_FLAG);
     FTrayBitmap.reset();
     FMaskBitmap.reset();

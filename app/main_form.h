@@ -138,6 +138,9 @@ class TMainForm : public TForm, public TSettingsHost {
   const TFigureHistory& History() const { return history_; }
   bool HistoryGraph() const { return historyGraph_; }
   void SetHistoryGraph(bool on);
+  // Shows every text from now on in the language of this choice (a LanguageChoice).
+  void ApplyLanguage(int32_t choice);
+  int32_t LanguageSetting() const { return languageChoice_; }
 
   // Read-only views of the private state, for tests.
   int32_t TrayInfo() const { return FTrayInfo; }
@@ -164,6 +167,10 @@ class TMainForm : public TForm, public TSettingsHost {
 
  private:
   void BuildTrayMenu();
+  // The menu's captions in the current language (those with figures are set as it opens).
+  void ShowMenuTexts();
+  // The set amount's menu caption, with the amount as the settings give it ("256MB").
+  void ShowSetValue(const std::string& label);
   bool CreateTrayBitmaps();
   void UpdateDefragMenu();
   void ApplyStartupSettings(class TIniFile& ini);
@@ -242,6 +249,8 @@ class TMainForm : public TForm, public TSettingsHost {
   TFigureHistory history_;
   TTickClock historyClock_;
   bool historyGraph_ = true;
+  std::string setValueLabel_;  // the amount in the set amount's caption
+  int32_t languageChoice_ = 0;  // the settings file's choice of language
 
   bool trayInfoRead_ = false;
   std::optional<int32_t> storedTrayInfo_;

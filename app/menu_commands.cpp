@@ -4,14 +4,15 @@
 #include "framework/conversions.h"
 #include "optimiser/max_mem.h"
 #include "probe/system_probe.h"
+#include "texts/texts.h"
 
 void TMainForm::TrayMenuPopup(TObject*) {
   const Figures f = CurrentFigures();
-  M_Sys->Caption = "システムリソース(" + IntToStr(f.system) + "%)";
-  M_User->Caption = "User リソース(" + IntToStr(f.user) + "%)";
-  M_GDI->Caption = "GDI リソース(" + IntToStr(f.gdi) + "%)";
-  M_CPU->Caption = "CPU 使用率(" + IntToStr(f.cpu) + "%)";
-  M_Mem->Caption = "空きメモリ(" + IntToStr(f.freeMB) + "MB)";
+  M_Sys->Caption = Text(TextId::MenuSystemFigure, {f.system});
+  M_User->Caption = Text(TextId::MenuUserFigure, {f.user});
+  M_GDI->Caption = Text(TextId::MenuGdiFigure, {f.gdi});
+  M_CPU->Caption = Text(TextId::MenuCpuFigure, {f.cpu});
+  M_Mem->Caption = Text(TextId::MenuFreeMemoryFigure, {f.freeMB});
 }
 
 void TMainForm::TrayIconMouseDown(TObject*, TMouseButton button, int x, int y) {

@@ -4,6 +4,7 @@
 #include "framework/desktop.h"
 #include "optimiser/max_mem.h"
 #include "probe/system_probe.h"
+#include "texts/texts.h"
 
 namespace {
 constexpr uint32_t kLockOutMs = 60000;
@@ -45,8 +46,8 @@ void TMainForm::MaxMemAfterDefrag(TObject*) {
   // An automatic run's result does not interrupt a full-screen program or a presentation: the
   // figures are in the tooltip as after any run.
   if (FResultFlag && !(automaticRun_ && FullScreenOrPresenting())) {
-    const std::string result = IntToStr(MaxMem->Tag()) + "M → " + IntToStr(FreeMB()) + "M";
-    TrayIcon->ShowBalloon("空きメモリの量", result, 1, 10);
+    const std::string result = Text(TextId::ResultFigures, {MaxMem->Tag(), FreeMB()});
+    TrayIcon->ShowBalloon(TextOf(TextId::ResultTitle), result, 1, 10);
     StartBanner(result);
   } else {
     BannerDone(this);

@@ -1,6 +1,7 @@
 #include "controls/about_form.h"
 
 #include "framework/version.h"
+#include "texts/texts.h"
 
 TAboutForm* AboutForm = nullptr;
 
@@ -48,7 +49,7 @@ void SetUpLink(TLightLabel* link, TJumpType type, const std::string& target) {
 }
 }  // namespace
 
-TAboutForm::TAboutForm(TComponent* owner) : TDialogForm(owner, "バージョン情報", 204, 133) {
+TAboutForm::TAboutForm(TComponent* owner) : TDialogForm(owner, TextOf(TextId::AboutCaption), 204, 133) {
   IconImage = Place<TPaintedLabel>(this, "IconImage", "", 6, 7, 32, 32, TFont());
   IconImage->ApplicationIcon = true;
   Label1 = Place<TPaintedLabel>(this, "Label1", "Velmora", 66, 9, 55, 12, LabelFont(kPGothic, 9, true));

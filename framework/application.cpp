@@ -1,4 +1,5 @@
 #include "framework/application.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,8 @@ TApplication* Application = nullptr;
 TApplication::TApplication(std::unique_ptr<Backend> backend)
     : TComponent(nullptr), backend_(std::move(backend)) {
   Application = this;
+  // Until the settings say otherwise, the user's display language.
+  SetLanguage(LanguageFor(static_cast<int32_t>(LanguageChoice::Automatic), backend_->DisplayLanguage()));
   backend_->SetDisplayChangeHandler([this] {
     Guarded([this] {
       if (OnDisplayChange) OnDisplayChange(this);
@@ -126,7 +129,7 @@ const char* WhatOf(const std::exception_ptr& error) noexcept {
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {
-    return "Unknown error";
+    return TextOf(TextId::UnknownError);
   }
 }
 }  // namespace
@@ -138,7 +141,7 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
     } catch (const std::exception& e) {
       ShowException(e);
     } catch (...) {
-      ShowException(Exception("Unknown error"));
+      ShowException(Exception(TextOf(TextId::UnknownError)));
     }
   } catch (...) {
     EndWithMessage(WhatOf(std::current_exception()));
@@ -208,7 +211,7 @@ void TApplication::ServeSynchronizeUntil(const std::function<bool()>& done) {
 void TApplication::RegisterThread(TThread* thread) {
   std::lock_guard lock(mutex_);
   // A thread started once the shutdown has waited for the others would outlive the application.
-  if (shuttingDown_) throw EThreadError("Thread creation error: the program is ending");
+  if (shuttingDown_) throw EThreadError(TextOf(TextId::ThreadCreationEnding));
   threads_.insert(thread);
 }
 

@@ -232,6 +232,8 @@ class Backend {
   // Whether the program runs under Wine rather than Windows, as told at run time (Wine's ntdll
   // exports its version). What works around Wine's differences from Windows runs only there.
   virtual bool RunningUnderWine() = 0;
+  // The user's display language (a language identifier, as Windows gives it: 0x0411 Japanese).
+  virtual uint16_t DisplayLanguage() = 0;
 
   // Full path of the running executable (UTF-8).
   virtual std::string ExecutablePath() = 0;

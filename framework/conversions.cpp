@@ -1,4 +1,5 @@
 #include "framework/conversions.h"
+#include "texts/texts.h"
 
 #include <cstdio>
 #include <iterator>
@@ -122,8 +123,8 @@ std::string KeyName(uint8_t vk) {
     // Keys the layouts name with more than one character, or in words of their own: names of
     // this program's, so that they are stored and read back alike on every layout.
     case 19: return "Pause";
-    case 28: return "変換";
-    case 29: return "無変換";
+    case 28: return TextOf(TextId::KeyConvert);
+    case 29: return TextOf(TextId::KeyNonConvert);
     case 106: return "Num *";
     case 107: return "Num +";
     case 109: return "Num -";
@@ -192,7 +193,7 @@ bool TryStrToInt(const std::string& text, int32_t& value) {
 
 int32_t StrToInt(const std::string& text) {
   int32_t value = 0;
-  if (!TryStrToInt(text, value)) throw EConvertError("'" + text + "' は整数ではありません");
+  if (!TryStrToInt(text, value)) throw EConvertError(Text(TextId::NotAnInteger, {text}));
   return value;
 }
 

@@ -1,4 +1,5 @@
 #include "framework/desktop.h"
+#include "texts/texts.h"
 
 #include <string_view>
 
@@ -44,5 +45,5 @@ bool StartsWithWindows(const std::string& name, const std::string& command) {
 void SetStartWithWindows(const std::string& name, const std::string& command, bool on) {
   Backend& platform = Application->Platform();
   const bool done = on ? platform.SetStartupEntry(name, command) : platform.RemoveStartupEntry(name);
-  if (!done) throw ERegistryException(std::string(kStartupKeyText) + "\\" + name + " に書き込めません");
+  if (!done) throw ERegistryException(Text(TextId::CannotWrite, {std::string(kStartupKeyText) + "\\" + name}));
 }

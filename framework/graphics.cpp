@@ -1,4 +1,5 @@
 #include "framework/graphics.h"
+#include "texts/texts.h"
 
 #include "framework/application.h"
 #include "framework/exceptions.h"
@@ -6,7 +7,7 @@
 namespace {
 BitmapHandle NewBitmap(int width, int height) {
   BitmapHandle handle = Application->Platform().CreateBitmap(width, height);
-  if (!handle) throw Exception("Out of system resources");
+  if (!handle) throw Exception(TextOf(TextId::OutOfResources));
   return handle;
 }
 }  // namespace

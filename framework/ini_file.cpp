@@ -1,4 +1,5 @@
 #include "framework/ini_file.h"
+#include "texts/texts.h"
 
 #include <atomic>
 #include <cerrno>
@@ -120,7 +121,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key,
 
 void TIniFile::WriteEntries(const std::vector<Entry>& entries) {
   const std::string& path = fileName_;
-  auto fail = [this] { throw EIniFileException(fileName_ + " に書き込めません"); };
+  auto fail = [this] { throw EIniFileException(Text(TextId::CannotWrite, {fileName_})); };
   // Opening for update both reads the old lines and proves the file may be written: a
   // read-only file must refuse the write even where the folder would allow the rename.
   std::string content;
@@ -135,8 +136,7 @@ void TIniFile::WriteEntries(const std::vector<Entry>& entries) {
   for (const Entry& e : entries) {
     std::optional<std::string> written = IniDocument(content).WithKey(e.section, e.key, e.value);
     if (!written) {
-      throw EIniFileException(fileName_ + " に書き込めません: 「" + e.section + "/" + e.key + "=" +
-                              e.value + "」にはこのファイルの文字コードで表せない文字があります");
+      throw EIniFileException(Text(TextId::CannotWriteCharacters, {fileName_, e.section, e.key, e.value}));
     }
     content = std::move(*written);
   }

@@ -1,4 +1,5 @@
 #include "framework/menus.h"
+#include "texts/texts.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ void TMenuItem::Add(TMenuItem* item) {
 
 TMenuItem* TMenuItem::Items(int index) const {
   if (index < 0 || index >= Count())
-    throw EListError("リストのインデックスが範囲を超えています (" + std::to_string(index) + ")");
+    throw EListError(Text(TextId::ListIndexOutOfBounds, {index}));
   return items_[static_cast<size_t>(index)];
 }
 

@@ -1,12 +1,17 @@
 #include "framework/platform.h"
 
 #include "framework/application.h"
+#include "texts/texts.h"
 
 uint32_t TickCount() { return Application->Platform().TickCount(); }
 
 int32_t RgbOf(int32_t color) { return Application->Platform().RgbOf(color); }
 
 void SleepThread(uint32_t ms) { Application->Platform().Sleep(ms); }
+
+void ChooseLanguage(int32_t choice) {
+  SetLanguage(LanguageFor(choice, Application->Platform().DisplayLanguage()));
+}
 
 std::string ExecutablePath() { return Application->Platform().ExecutablePath(); }
 

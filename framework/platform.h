@@ -14,6 +14,9 @@ int32_t RgbOf(int32_t color);
 void SleepThread(uint32_t ms);
 // Full path of the running executable (UTF-8).
 std::string ExecutablePath();
+// Shows every text from now on in the language of the settings file's choice (a LanguageChoice;
+// automatic follows the user's display language).
+void ChooseLanguage(int32_t choice);
 // A modal message box owned by the window; returns the button pressed.
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned flags);

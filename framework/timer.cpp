@@ -1,4 +1,5 @@
 #include "framework/timer.h"
+#include "texts/texts.h"
 
 #include "framework/application.h"
 #include "framework/exceptions.h"
@@ -35,7 +36,7 @@ void TTimer::UpdateTimer() {
   if (!enabled_ || interval_ == 0 || !onTimer_) return;
   handle_ = platform.CreateTimer(interval_, [this] { Tick(); });
   // A timer that silently never ticks would leave the program looking alive but frozen.
-  if (!handle_) throw EOutOfResources("Not enough timers available");
+  if (!handle_) throw EOutOfResources(TextOf(TextId::NotEnoughTimers));
 }
 
 void TTimer::Tick() {

@@ -178,6 +178,8 @@ class HeadlessBackend : public Backend {
   void SetForegroundToDesktop() override { SetForegroundWindow(kDesktopWindow); }
   bool RunningUnderWine() override { return underWine_; }
   void SetRunningUnderWine(bool wine) { underWine_ = wine; }
+  uint16_t DisplayLanguage() override { return displayLanguage; }
+  uint16_t displayLanguage = 0x0411;  // a Japanese Windows, unless a test says otherwise
   // Windows of the system and of other programs, for where the foreground goes.
   static constexpr WindowHandle kDesktopWindow = ~WindowHandle{0};
   static constexpr WindowHandle kWineTaskbar = ~WindowHandle{0} - 1;

@@ -13,7 +13,10 @@ constexpr int kSheetInset = 4;
 // The dialog is 32 wider than the classic 373 and its group boxes 32 wider than 235: a spin
 // edit that holds five digits leaves its text room on the same line, and a hotkey field holds a
 // key with all three modifiers.
-constexpr TBounds kGroupBox{-1 + kSheetInset + 133, -1 + kSheetInset + 0, 267, 113};
+// 28 taller than the classic 113 for the row of the language on the last page; the dialog and
+// everything under the pages move down by as much.
+constexpr int kTaller = 28;
+constexpr TBounds kGroupBox{-1 + kSheetInset + 133, -1 + kSheetInset + 0, 267, 113 + kTaller};
 
 // Track bars: slider 20 long, arrow-key step 1, page step 2, ticks at the two ends.
 constexpr int kThumbLength = 20;
@@ -52,23 +55,26 @@ std::string PathToShow(const std::string& path) {
 }
 
 TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
-    : TDialogForm(owner, "設定", 405, 178), host_(host), settingsFile_(host.SettingsPath()) {
+    : TDialogForm(owner, TextOf(TextId::SettingsCaption), 405, 178 + kTaller), host_(host),
+      settingsFile_(host.SettingsPath()) {
   // Creation order is the tab order: the pages, the tree, OK, キャンセル.
   BuildPages();
-  TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107});
-  B_OK = new TButton(this, Handle(), {232, 128, 75, 25}, "OK");
-  B_Cancel = new TButton(this, Handle(), {320, 128, 75, 25}, "キャンセル");
-  new TStaticLabel(this, Handle(), {8, 160, 72, 13}, "設定ファイル:");
-  L_SettingsPath = new TStaticLabel(this, Handle(), {80, 160, 317, 13}, PathToShow(settingsFile_));
+  TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107 + kTaller});
+  B_OK = new TButton(this, Handle(), {232, 128 + kTaller, 75, 25}, TextOf(TextId::ButtonOk));
+  B_Cancel = new TButton(this, Handle(), {320, 128 + kTaller, 75, 25}, TextOf(TextId::ButtonCancel));
+  new TStaticLabel(this, Handle(), {8, 160 + kTaller, 72, 13}, TextOf(TextId::SettingsFileLabel));
+  L_SettingsPath = new TStaticLabel(this, Handle(), {80, 160 + kTaller, 317, 13}, PathToShow(settingsFile_));
   // As in any dialog: Enter presses OK from a control that has no use for it (the tree has the
   // focus from the start), Esc presses キャンセル.
   B_OK->Default = true;
   B_Cancel->Cancel = true;
 
-  treeRoot_ = TreeView->AddChild(0, "設定");
-  for (size_t i = 0; i < pageNodes_.size(); ++i) pageNodes_[i] = TreeView->AddChild(treeRoot_, kPageNodeTexts[i]);
+  treeRoot_ = TreeView->AddChild(0, TextOf(TextId::SettingsCaption));
+  for (size_t i = 0; i < pageNodes_.size(); ++i)
+    pageNodes_[i] = TreeView->AddChild(treeRoot_, TextOf(kPageNodeTexts[i]));
   firstPageNode_ = pageNodes_[0];
-  for (const char* item : kDesignItemTexts) ComboBox_Design->AddItem(item);
+  for (TextId item : kDesignItemTexts) ComboBox_Design->AddItem(TextOf(item));
+  for (TextId item : kLanguageItemTexts) ComboBox_Language->AddItem(TextOf(item));
 
   TreeView->OnChange = [this](TObject* s) { TreeViewChange(s); };
   Track_DefragValue->OnChange = [this](TObject* s) { Track_DefragValueChange(s); };
@@ -100,10 +106,10 @@ TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
 
 TPanel* TSettingForm::AddPage() { return new TPanel(this, Handle(), kGroupBox, false); }
 
-void TSettingForm::FrameControls(TPanel* page, const char* groupCaption) {
+void TSettingForm::FrameControls(TPanel* page, TextId groupCaption) {
   // Made after the controls it frames, so that it lies below them: siblings clip each other
   // and the one made first is on top.
-  new TGroupBox(this, page->Handle(), {0, 0, kGroupBox.width, kGroupBox.height}, groupCaption);
+  new TGroupBox(this, page->Handle(), {0, 0, kGroupBox.width, kGroupBox.height}, TextOf(groupCaption));
 }
 
 void TSettingForm::BuildPages() {
@@ -114,67 +120,69 @@ void TSettingForm::BuildPages() {
   Track_DefragValue = new TTrackBar(this, p, {16, 40, 140, 41}, kThumbLength, kPageSize);
   L_DefragValue = new TStaticLabel(this, p, {158, 46, 75, 13}, "");
 
-  FrameControls(Tab_Defrag, "物理メモリを最適化する量");
+  FrameControls(Tab_Defrag, TextId::GroupOptimisation);
 
   Tab_AutoDefrag = AddPage();
   p = Tab_AutoDefrag->Handle();
-  Chk_AutoMemory = new TCheckBox(this, p, {8, 24, 84, 17}, "物理メモリが");
+  Chk_AutoMemory = new TCheckBox(this, p, {8, 24, 84, 17}, TextOf(TextId::AutoMemoryCheck));
   // The two spin edits that take five digits are wider, and the texts after them start
   // further right by as much.
   E_AutoMemory = new TEditUpDown(this, p, SpinAt(93, 23, 65));
-  new TStaticLabel(this, p, {161, 28, 88, 13}, "M以下の時実行");
+  new TStaticLabel(this, p, {161, 28, 88, 13}, TextOf(TextId::AutoMemoryAfter));
   // 21 wide rather than 25, so that its empty right part does not cover the spin edit's edge.
-  Chk_AutoTime = new TCheckBox(this, p, {8, 48, 21, 17}, "");
+  Chk_AutoTime = new TCheckBox(this, p, {8, 48, 21, 17}, TextOf(TextId::AutoTimeCheck));
   E_AutoTime = new TEditUpDown(this, p, SpinAt(29, 47, 65));
-  new TStaticLabel(this, p, {102, 52, 147, 13}, "分おきに実行");
-  Chk_AutoCPU = new TCheckBox(this, p, {8, 74, 92, 17}, "CPU使用率が");
+  new TStaticLabel(this, p, {102, 52, 147, 13}, TextOf(TextId::AutoTimeAfter));
+  Chk_AutoCPU = new TCheckBox(this, p, {8, 74, 92, 17}, TextOf(TextId::AutoCpuCheck));
   E_AutoCPU = new TEditUpDown(this, p, SpinAt(101, 71));
-  new TStaticLabel(this, p, {155, 76, 78, 13}, "% 以上の時、");
-  new TStaticLabel(this, p, {28, 95, 150, 13}, "自動実行しない");
+  new TStaticLabel(this, p, {155, 76, 78, 13}, TextOf(TextId::AutoCpuAfter));
+  new TStaticLabel(this, p, {28, 95, 150, 13}, TextOf(TextId::AutoCpuSecondLine));
 
-  FrameControls(Tab_AutoDefrag, "自動実行");
+  FrameControls(Tab_AutoDefrag, TextId::GroupAutomatic);
 
   Tab_UpDateTime = AddPage();
   p = Tab_UpDateTime->Handle();
   Track_RefreshInterval = new TTrackBar(this, p, {19, 38, 150, 45}, kThumbLength, kPageSize);
   L_RefreshInterval = new TStaticLabel(this, p, {171, 46, 62, 13}, "");
 
-  FrameControls(Tab_UpDateTime, "表示の更新間隔");
+  FrameControls(Tab_UpDateTime, TextId::GroupRefresh);
 
   Tab_Hotkey = AddPage();
   p = Tab_Hotkey->Handle();
   // The fields reach to the group box's edge, for a key with all three modifiers.
-  new TStaticLabel(this, p, {4, 28, 138, 13}, "設定値でのメモリの最適化");
+  new TStaticLabel(this, p, {4, 28, 138, 13}, TextOf(TextId::HotkeyOptimise));
   HK_Defrag = new THotKey(this, p, {143, 25, 121, 18});
-  new TStaticLabel(this, p, {4, 50, 138, 13}, "ウインドウ表示/非表示");
+  new TStaticLabel(this, p, {4, 50, 138, 13}, TextOf(TextId::HotkeyWindow));
   HK_Window = new THotKey(this, p, {143, 47, 121, 18});
-  new TStaticLabel(this, p, {4, 73, 138, 13}, "タスクトレイの表示切替");
+  new TStaticLabel(this, p, {4, 73, 138, 13}, TextOf(TextId::HotkeySwitch));
   HK_Switch = new THotKey(this, p, {143, 70, 121, 18});
   // A key without Ctrl or Alt clears a field (the fields take none such): the one that says so.
-  L_HotkeyHint = new TStaticLabel(this, p, {4, 94, 260, 13}, kHotkeyHintText);
+  L_HotkeyHint = new TStaticLabel(this, p, {4, 94, 260, 13}, TextOf(TextId::HotkeyHint));
 
-  FrameControls(Tab_Hotkey, "ホットキーの設定");
+  FrameControls(Tab_Hotkey, TextId::GroupHotkeys);
 
   Tab_Desine = AddPage();
   p = Tab_Desine->Handle();
   ComboBox_Design = new TComboBox(this, p, {8, 32, 169, 20});
   CB = new TSelectColorButton(this, p, {182, 30, 43, 25});
-  Chk_Transparent = new TCheckBox(this, p, {8, 64, 220, 17}, "ウインドウを透過して壁紙表示");
-  Chk_HistoryGraph = new TCheckBox(this, p, {8, 86, 250, 17}, "空きメモリの履歴グラフを表示する");
+  Chk_Transparent = new TCheckBox(this, p, {8, 64, 220, 17}, TextOf(TextId::TransparentCheck));
+  Chk_HistoryGraph = new TCheckBox(this, p, {8, 86, 250, 17}, TextOf(TextId::HistoryGraphCheck));
 
-  FrameControls(Tab_Desine, "デザイン");
+  FrameControls(Tab_Desine, TextId::GroupDesign);
 
   Tab_ETC = AddPage();
   p = Tab_ETC->Handle();
-  Chk_Result = new TCheckBox(this, p, {16, 16, 212, 17}, "メモリ最適後に結果を表示する");
+  Chk_Result = new TCheckBox(this, p, {16, 16, 212, 17}, TextOf(TextId::ResultCheck));
   // From 5 rather than 7 and 6, so that the whole text ends before its spin edit.
-  new TStaticLabel(this, p, {5, 44, 162, 13}, "タスクトレイ表示文字の位置 X=");
+  new TStaticLabel(this, p, {5, 44, 162, 13}, TextOf(TextId::TrayTextX));
   E_PosX = new TEditUpDown(this, p, SpinAt(168, 40));
-  new TStaticLabel(this, p, {5, 71, 162, 13}, "タスクトレイ表示文字の位置 Y=");
+  new TStaticLabel(this, p, {5, 71, 162, 13}, TextOf(TextId::TrayTextY));
   E_PosY = new TEditUpDown(this, p, SpinAt(168, 67));
-  Chk_StartWithWindows = new TCheckBox(this, p, {16, 92, 240, 17}, "Windows の起動時に起動する");
+  Chk_StartWithWindows = new TCheckBox(this, p, {16, 92, 240, 17}, TextOf(TextId::StartWithWindowsCheck));
+  new TStaticLabel(this, p, {16, 120, 96, 13}, TextOf(TextId::LanguageLabel));
+  ComboBox_Language = new TComboBox(this, p, {112, 116, 145, 20});
 
-  FrameControls(Tab_ETC, "その他");
+  FrameControls(Tab_ETC, TextId::GroupOther);
 
   pages_ = {Tab_Defrag, Tab_AutoDefrag, Tab_UpDateTime, Tab_Hotkey, Tab_Desine, Tab_ETC};
 }

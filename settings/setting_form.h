@@ -9,16 +9,18 @@
 #include "controls/select_color_button.h"
 #include "framework/dialog_form.h"
 #include "settings/settings_host.h"
+#include "texts/texts.h"
 
-// Node texts of the tree under its root "設定", in the order of the pages.
-inline constexpr const char* kPageNodeTexts[6] = {"メモリの最適化", "自動実行", "更新間隔",
-                                                  "ホットキー", "デザイン", "その他"};
+// Node texts of the tree under its root, in the order of the pages.
+inline constexpr TextId kPageNodeTexts[6] = {TextId::PageOptimisation, TextId::PageAutomatic,
+                                             TextId::PageRefresh,      TextId::PageHotkeys,
+                                             TextId::PageDesign,       TextId::PageOther};
 // Items of the design combo, in the order of the colour slots.
-inline constexpr const char* kDesignItemTexts[4] = {"タスクトレイの文字の色", "タスクトレイの背景色",
-                                                    "ウインドウの文字の色", "ウインドウの背景色"};
-
-// Under the hotkey fields: how one is emptied.
-inline constexpr const char* kHotkeyHintText = "Back Space キーで解除できます";
+inline constexpr TextId kDesignItemTexts[4] = {TextId::DesignTrayText, TextId::DesignTrayBack,
+                                               TextId::DesignMeterText, TextId::DesignMeterBack};
+// Items of the language combo, in the order of the settings file's choices.
+inline constexpr TextId kLanguageItemTexts[3] = {TextId::LanguageAutomatic, TextId::LanguageJapanese,
+                                                 TextId::LanguageEnglish};
 
 // The settings file's path as the dialog shows it: whole when it fits its label, else its first
 // three characters (the drive) and its end, with "…" between.
@@ -50,6 +52,7 @@ class TSettingForm : public TDialogForm {
   TCheckBox* Chk_Result;
   TEditUpDown *E_PosX, *E_PosY;
   TCheckBox* Chk_StartWithWindows;
+  TComboBox* ComboBox_Language;  // automatic, Japanese, English
   // Under the pages: the settings file in use, so that hand edits go to the right one.
   TStaticLabel* L_SettingsPath;
 
@@ -71,7 +74,7 @@ class TSettingForm : public TDialogForm {
  private:
   void BuildPages();
   TPanel* AddPage();
-  void FrameControls(TPanel* page, const char* groupCaption);
+  void FrameControls(TPanel* page, TextId groupCaption);
   void ShowPage(TPanel* page);
   void LoadSettings();
   // The settings as the controls hold them now.

@@ -9,6 +9,7 @@
 #include "framework/ini_file.h"
 #include "framework/platform.h"
 #include "settings/setting_form.h"
+#include "texts/texts.h"
 
 namespace {
 // A spin edit holds 16 bits: a larger stored value stands at the nearer end of that first.
@@ -59,14 +60,17 @@ void TSettingForm::LoadSettings() {
   Chk_Transparent->SetChecked(ini.ReadInteger("Window", "Transparent", 0) != 0);
   Chk_HistoryGraph->SetChecked(ini.ReadInteger("Window", "HistoryGraph", 1) != 0);
   Chk_Result->SetChecked(ini.ReadInteger("TrayIcon", "ResultFlag", 1) != 0);
+  // An unknown choice is automatic, as at start-up.
+  const int32_t language = ini.ReadInteger("Etc", "Language", static_cast<int32_t>(LanguageChoice::Automatic));
+  ComboBox_Language->SetItemIndex(language >= 0 && language < 3 ? language : 0);
 }
 
 void TSettingForm::FormShow(TObject*) { TreeView->SetFocus(); }
 
 void TSettingForm::TreeViewChange(TObject*) {
-  const std::string text = TreeView->ItemText(TreeView->Selected());
+  const TreeItem selected = TreeView->Selected();
   for (size_t i = 0; i < pages_.size(); ++i)
-    if (text == kPageNodeTexts[i]) ShowPage(pages_[i]);
+    if (selected == pageNodes_[i]) ShowPage(pages_[i]);
 }
 
 void TSettingForm::Track_DefragValueChange(TObject*) {
@@ -79,10 +83,8 @@ void TSettingForm::Track_RefreshIntervalChange(TObject*) {
 
 TColor* TSettingForm::SlotOfCombo() {
   TColor* slots[] = {&FTrayFontColor, &FTrayBackColor, &FWindowFontColor, &FWindowBackColor};
-  const std::string text = ComboBox_Design->Text();
-  for (size_t i = 0; i < 4; ++i)
-    if (text == kDesignItemTexts[i]) return slots[i];
-  return nullptr;
+  const int index = ComboBox_Design->ItemIndex();
+  return index >= 0 && index < 4 ? slots[index] : nullptr;
 }
 
 void TSettingForm::ComboBox_DesignChange(TObject*) {
@@ -120,7 +122,7 @@ bool TSettingForm::NameSharedHotKey() {
     int uses = 0;
     for (THotKey* field : fields) uses += field->HotKey() == key;
     if (uses == 1) continue;
-    ShowMessageBox(Handle(), SharedHotKeyText(key, uses) + "。別のキーを選んでください",
+    ShowMessageBox(Handle(), Text(TextId::HotkeySharedBox, {ShortCutToText(key), uses}),
                    Application->Title(), MB_OK_FLAG | MB_ICONWARNING_FLAG);
     ShowHotkeyField(fields[later]);
     return true;
@@ -140,8 +142,7 @@ bool TSettingForm::NameRefusedHotKey() {
   THotKey* fields[] = {HK_Defrag, HK_Window, HK_Switch};
   THotKey* field = fields[refused.front() - 1];
   ShowMessageBox(Handle(),
-                 "ホットキー " + ShortCutToText(field->HotKey()) +
-                     " は他のプログラムが使用中のため登録できません。別のキーを選んでください",
+                 Text(TextId::HotkeyRefusedBox, {ShortCutToText(field->HotKey())}),
                  Application->Title(), MB_OK_FLAG | MB_ICONWARNING_FLAG);
   ShowHotkeyField(field);
   return true;

@@ -1,5 +1,7 @@
-// OK in the settings dialog: the eighteen keys are stored in one replace of the file, then the
+// OK in the settings dialog: the nineteen keys are stored in one replace of the file, then the
 // log-on entry; only when both are stored does the running program take every setting.
+#include <algorithm>
+
 #include "framework/ini_file.h"
 #include "settings/setting_form.h"
 
@@ -29,6 +31,7 @@ TChosenSettings TSettingForm::Chosen() const {
   s.transparent = Chk_Transparent->Checked();
   s.resultFlag = Chk_Result->Checked();
   s.historyGraph = Chk_HistoryGraph->Checked();
+  s.language = std::max(ComboBox_Language->ItemIndex(), 0);
   return s;
 }
 
@@ -53,5 +56,6 @@ void TSettingForm::WriteSettings(const TChosenSettings& s) {
       {"Window", "BackColor", ColorToString(s.windowBackColor)},
       {"Window", "HistoryGraph", s.historyGraph ? "1" : "0"},
       {"Window", "Transparent", s.transparent ? "1" : "0"},
+      {"Etc", "Language", IntToStr(s.language)},
   });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/conversions.h"
+#include "texts/texts.h"
 
 // Every setting the dialog edits, as OK hands them to the running program. Rules that can be
 // off carry that in their sign, as the settings file stores them.
@@ -24,12 +25,13 @@ struct TChosenSettings {
   bool transparent = false;
   bool resultFlag = false;
   bool historyGraph = true;      // the meter's graph of free memory
+  int32_t language = 0;          // a LanguageChoice
 };
 
 // Names a key given to more than one hotkey ("uses" of the three); the system registers it
 // only once.
 inline std::string SharedHotKeyText(TShortCut key, int uses) {
-  return "ホットキー " + ShortCutToText(key) + " は " + std::to_string(uses) + " つの操作に割り当てられています";
+  return Text(TextId::HotkeySharedUses, {ShortCutToText(key), uses});
 }
 
 class TSettingsHost {

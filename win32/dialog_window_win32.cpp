@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/dpi.h"
+#include "texts/texts.h"
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
 
@@ -90,11 +91,15 @@ void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& do
 }
 
 HFONT Win32Backend::DialogFont(int dpi) {
-  if (auto it = dialogFonts_.find(dpi); it != dialogFonts_.end()) return it->second.Get();
+  // In Japanese the dialog's own proportional Gothic, else another proportional Japanese
+  // Gothic, at 12 pixels (96 DPI): the Japanese layout is made for the narrow kana of these.
+  // In any other language the system's UI font, whose glyphs are the system's language's (a
+  // Japanese font would draw each backslash of a path as a yen sign).
+  const bool japanese = CurrentLanguage() == Language::Japanese;
+  if (auto it = dialogFonts_.find({dpi, japanese}); it != dialogFonts_.end()) return it->second.Get();
   GdiFont font;
-  // The dialog's own proportional Gothic, else another proportional Japanese Gothic, at 12
-  // pixels (96 DPI); the layout is made for the narrow kana of these.
   for (const wchar_t* name : {kDialogFontName, L"MS UI Gothic", L"IPAPGothic"}) {
+    if (!japanese) break;
     if (font || !FontInstalled(name)) continue;
     font = GdiFont(CreateFontW(-ScaleForDpi(12, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                        SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -111,5 +116,5 @@ HFONT Win32Backend::DialogFont(int dpi) {
     }
   }
   if (!font) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  return dialogFonts_.emplace(dpi, std::move(font)).first->second.Get();
+  return dialogFonts_.emplace(std::make_pair(dpi, japanese), std::move(font)).first->second.Get();
 }

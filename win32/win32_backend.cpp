@@ -364,6 +364,8 @@ bool Win32Backend::IsForegroundWindow(WindowHandle window) {
 
 void Win32Backend::SetForegroundToDesktop() { ::SetForegroundWindow(GetDesktopWindow()); }
 
+uint16_t Win32Backend::DisplayLanguage() { return GetUserDefaultUILanguage(); }
+
 bool Win32Backend::RunningUnderWine() {
   static const bool wine = [] {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");

@@ -70,6 +70,7 @@ class Win32Backend : public Backend {
   bool IsForegroundWindow(WindowHandle window) override;
   void SetForegroundToDesktop() override;
   bool RunningUnderWine() override;
+  uint16_t DisplayLanguage() override;
   std::string ExecutablePath() override;
   int ScreenDpi() override;
 
@@ -240,7 +241,7 @@ class Win32Backend : public Backend {
   static LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   std::map<HWND, ControlEntry> controls_;
-  std::map<int, GdiFont> dialogFonts_;  // by resolution
+  std::map<std::pair<int, bool>, GdiFont> dialogFonts_;  // by resolution, and Japanese or not
   bool controlClassRegistered_ = false;
 
   // The claimed single-copy name and the window later starts hand over to (instance_win32.cpp).

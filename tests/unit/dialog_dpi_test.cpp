@@ -92,11 +92,11 @@ TEST_P(DialogDpiTest, OpensAtItsMonitorsResolutionAndFollowsAMoveToAnother) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, DialogDpiTest,
     testing::Values(
-        DialogDpiCase{"settings dialog", 405, 178, "キャンセル", [](TMainForm& form) { form.SettingsDialog(); },
+        DialogDpiCase{"settings dialog", 405, 206, "キャンセル", [](TMainForm& form) { form.SettingsDialog(); },
                       [] {
                         TSettingForm* f = ShownSettingForm();
-                        return std::vector<Probe>{{f->B_OK->Handle(), {232, 128, 75, 25}, false},
-                                                  {f->TreeView->Handle(), {8, 9, 123, 107}, false}};
+                        return std::vector<Probe>{{f->B_OK->Handle(), {232, 156, 75, 25}, false},
+                                                  {f->TreeView->Handle(), {8, 9, 123, 135}, false}};
                       }},
         DialogDpiCase{"About window", 204, 133, "OK", [](TMainForm& form) { form.M_About->Click(); },
                       [] {

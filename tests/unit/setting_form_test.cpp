@@ -279,7 +279,7 @@ TEST_F(SettingFormTest, LayoutFitsTheWindowWithoutOverlapAtEveryResolution) {
     OpenSettingForm([&](TSettingForm& f) {
       const auto* w = platform->Window(f.Handle());
       EXPECT_EQ(w->width, ScaleForDpi(405, dpi));
-      EXPECT_EQ(w->height, ScaleForDpi(178, dpi));
+      EXPECT_EQ(w->height, ScaleForDpi(206, dpi));
       // Every control lies inside its parent, and no two controls of a parent overlap,
       // except a group box with what it frames.
       std::map<WindowHandle, std::vector<WindowHandle>> children;

@@ -185,7 +185,7 @@ TEST_F(SettingFormWin32Test, EnterInTheDroppedDownListPicksTheItem) {
       [&](TSettingForm& d) { picked = d.ComboBox_Design->Text(); },
   });
   EXPECT_EQ(closed, Closed::Left);
-  EXPECT_EQ(picked, kDesignItemTexts[1]);
+  EXPECT_EQ(picked, TextOf(kDesignItemTexts[1]));
   EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
@@ -341,7 +341,7 @@ TEST_F(SettingFormWin32Test, BackSpaceEmptiesAHotkeyFieldAsItsHintSays) {
        [&](TSettingForm& dialog) { after = dialog.HK_Window->HotKey(); }});
   EXPECT_EQ(before, scCtrl | scAlt | 'D');
   EXPECT_EQ(after, 0);
-  EXPECT_NE(std::string(kHotkeyHintText).find("Back Space"), std::string::npos);
+  EXPECT_NE(std::string(TextOf(TextId::HotkeyHint)).find("Back Space"), std::string::npos);
 }
 
 }  // namespace

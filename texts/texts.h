@@ -1,0 +1,88 @@
+#pragma once
+// Every text the program shows, by name, in the user's language. Each language is one table
+// (japanese.cpp, english.cpp): adding a language is adding a table and its name here.
+//
+// A text may hold placeholders, %s and %d, filled in order by Text(). Every table gives each
+// text the same placeholders in the same order as the Japanese one (a test checks it); a
+// placeholder without an argument is left empty, never read from nowhere.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+enum class Language { Japanese, English };
+inline constexpr Language kLanguages[] = {Language::Japanese, Language::English};
+
+// The settings file's choice of language: automatic (as the Windows display language) or one.
+enum class LanguageChoice : int32_t { Automatic = 0, Japanese = 1, English = 2 };
+
+enum class TextId {
+  // The tray menu, plain and with its figures.
+  MenuSystem, MenuUser, MenuGdi, MenuCpu, MenuFreeMemory, MenuNone, MenuOptimise, MenuSetAmount,
+  MenuSettings, MenuHelp, MenuAbout, MenuExit,
+  MenuSystemFigure, MenuUserFigure, MenuGdiFigure, MenuCpuFigure, MenuFreeMemoryFigure,
+  MenuSetAmountFigure,
+  // Tooltip, meter, balloons and banners.
+  TooltipFigures, MeterNames, MeterValues, ResultTitle, ResultFigures, StartedBesideUnansweringCopy,
+  HotkeysHeldElsewhere, HotkeySharedUses,
+  // History line under the meter's graph.
+  SpanSeconds, SpanMinutes, SpanHours, SpanDays, HistoryNoRun, HistoryRunning, HistoryCancelled,
+  HistoryAgo, HistoryNotMeasured, HistoryNoGain, HistoryHalfGone, HistoryHolding,
+  // Boxes and error messages.
+  ErrorCaption, TrayIconFailed, HotkeySharedBox, HotkeyRefusedBox, NotAnInteger, CannotWrite,
+  CannotWriteCharacters, ListIndexOutOfBounds, NotEnoughTimers, OutOfResources, UnknownError,
+  ThreadCreationEnding,
+  // Settings dialog.
+  SettingsCaption, ButtonOk, ButtonCancel, SettingsFileLabel,
+  PageOptimisation, PageAutomatic, PageRefresh, PageHotkeys, PageDesign, PageOther,
+  GroupOptimisation, GroupAutomatic, GroupRefresh, GroupHotkeys, GroupDesign, GroupOther,
+  AutoMemoryCheck, AutoMemoryAfter, AutoTimeCheck, AutoTimeAfter, AutoCpuCheck, AutoCpuAfter,
+  AutoCpuSecondLine, HotkeyOptimise, HotkeyWindow, HotkeySwitch, HotkeyHint,
+  DesignTrayText, DesignTrayBack, DesignMeterText, DesignMeterBack, TransparentCheck,
+  HistoryGraphCheck, ResultCheck, TrayTextX, TrayTextY, StartWithWindowsCheck, LanguageLabel,
+  LanguageAutomatic, LanguageJapanese, LanguageEnglish,
+  // About box and key names.
+  AboutCaption, KeyConvert, KeyNonConvert,
+  Count
+};
+
+struct TextEntry {
+  TextId id;
+  const char* text;
+};
+
+// The tables, as written (for the checks of their completeness).
+const std::vector<TextEntry>& JapaneseTexts();
+const std::vector<TextEntry>& EnglishTexts();
+const std::vector<TextEntry>& TextsOf(Language language);
+
+// The language every text is shown in from now on (the user-interface thread sets it).
+void SetLanguage(Language language);
+Language CurrentLanguage();
+// The language of a choice in the settings file, given the user's Windows display language (a
+// language identifier; Japanese is primary language 0x11). Unknown choices are automatic.
+Language LanguageFor(int32_t choice, uint16_t displayLanguage);
+
+// A text of the current language (or of the one given); a name missing from a table falls
+// back to the Japanese text, never to nothing.
+const char* TextOf(TextId id);
+const char* TextIn(Language language, TextId id);
+
+// One value of a placeholder, as text.
+class TextArg {
+ public:
+  TextArg(const std::string& text) : text_(text) {}  // NOLINT: written as the value it is
+  TextArg(const char* text) : text_(text ? text : "") {}  // NOLINT
+  TextArg(int32_t value) : text_(std::to_string(value)) {}  // NOLINT
+  TextArg(int64_t value) : text_(std::to_string(value)) {}  // NOLINT
+  const std::string& Get() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The text with its placeholders filled in order.
+std::string Text(TextId id, std::initializer_list<TextArg> args = {});
+std::string FillPlaceholders(const char* text, std::initializer_list<TextArg> args);
+// The placeholders of a text in order ("sd" for "%s … %d").
+std::string PlaceholdersOf(const char* text);
