@@ -359,6 +359,10 @@ class Backend {
   // Character heights: of the control's font and of the system font; the border metric;
   // the width and height of a vertical scroll arrow.
   virtual int ControlFontHeight(WindowHandle control) = 0;
+  // The width in pixels the control needs to show its whole text on one line, in its own font:
+  // a check box with its box, a list its widest item with the drop-down arrow, a tree its widest
+  // item at its indent, each with the edges the control draws.
+  virtual int TextWidthNeeded(WindowHandle control) = 0;
   virtual int SystemFontHeight() = 0;
   virtual int BorderHeight() = 0;
   virtual int ScrollArrowWidth() = 0;

@@ -329,6 +329,7 @@ class HeadlessBackend : public Backend {
   int ClientHeight(WindowHandle control) override;
   // The control font's height at the control's resolution.
   int ControlFontHeight(WindowHandle control) override;
+  int TextWidthNeeded(WindowHandle control) override;
   int SystemFontHeight() override { return systemFontHeight_; }
   int BorderHeight() override { return borderHeight_; }
   int ScrollArrowWidth() override { return 16; }

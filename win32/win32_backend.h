@@ -136,6 +136,7 @@ class Win32Backend : public Backend {
   int ClientWidth(WindowHandle control) override;
   int ClientHeight(WindowHandle control) override;
   int ControlFontHeight(WindowHandle control) override;
+  int TextWidthNeeded(WindowHandle control) override;
   int SystemFontHeight() override;
   int BorderHeight() override;
   int ScrollArrowWidth() override;

@@ -20,17 +20,17 @@ class LanguageTest : public MainFormTest {
   }
 };
 
-struct StartCase {
+struct LanguageStartCase {
   const char* name;
   uint16_t displayLanguage;
   const char* settings;
   bool english;
 };
 
-class LanguageAtStartTest : public LanguageTest, public testing::WithParamInterface<StartCase> {};
+class LanguageAtStartTest : public LanguageTest, public testing::WithParamInterface<LanguageStartCase> {};
 
 TEST_P(LanguageAtStartTest, MenuBalloonAndMeterSpeakTheChosenLanguage) {
-  const StartCase& c = GetParam();
+  const LanguageStartCase& c = GetParam();
   platform->displayLanguage = c.displayLanguage;
   WriteSettings(c.settings);
   Start();
@@ -57,13 +57,13 @@ TEST_P(LanguageAtStartTest, MenuBalloonAndMeterSpeakTheChosenLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Choices, LanguageAtStartTest,
     testing::Values(
-        StartCase{"JapaneseWindows", 0x0411, "[Defrag]\r\nAutoCPU=x\r\n", false},
-        StartCase{"EnglishWindows", 0x0409, "[Defrag]\r\nAutoCPU=x\r\n", true},
-        StartCase{"GermanWindows", 0x0407, "[Defrag]\r\nAutoCPU=x\r\n", true},
-        StartCase{"EnglishChosenOnJapanese", 0x0411, "[Etc]\r\nLanguage=2\r\n[Defrag]\r\nAutoCPU=x\r\n", true},
-        StartCase{"JapaneseChosenOnEnglish", 0x0409, "[Etc]\r\nLanguage=1\r\n[Defrag]\r\nAutoCPU=x\r\n", false},
-        StartCase{"UnknownChoiceIsAutomatic", 0x0409, "[Etc]\r\nLanguage=9\r\n[Defrag]\r\nAutoCPU=x\r\n", true}),
-    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+        LanguageStartCase{"JapaneseWindows", 0x0411, "[Defrag]\r\nAutoCPU=x\r\n", false},
+        LanguageStartCase{"EnglishWindows", 0x0409, "[Defrag]\r\nAutoCPU=x\r\n", true},
+        LanguageStartCase{"GermanWindows", 0x0407, "[Defrag]\r\nAutoCPU=x\r\n", true},
+        LanguageStartCase{"EnglishChosenOnJapanese", 0x0411, "[Etc]\r\nLanguage=2\r\n[Defrag]\r\nAutoCPU=x\r\n", true},
+        LanguageStartCase{"JapaneseChosenOnEnglish", 0x0409, "[Etc]\r\nLanguage=1\r\n[Defrag]\r\nAutoCPU=x\r\n", false},
+        LanguageStartCase{"UnknownChoiceIsAutomatic", 0x0409, "[Etc]\r\nLanguage=9\r\n[Defrag]\r\nAutoCPU=x\r\n", true}),
+    [](const testing::TestParamInfo<LanguageStartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LanguageTest, AnUnreadableChoiceIsNamedAndTheDisplayLanguageHolds) {
   platform->displayLanguage = 0x0409;
