@@ -363,6 +363,9 @@ class Backend {
   // a check box with its box, a list its widest item with the drop-down arrow, a tree its widest
   // item at its indent, each with the edges the control draws.
   virtual int TextWidthNeeded(WindowHandle control) = 0;
+  // The width in pixels of a line of text in the dialog font at that resolution, before any
+  // control shows it (for a layout worked out from the texts).
+  virtual int DialogTextWidth(const std::string& text, int dpi) = 0;
   virtual int SystemFontHeight() = 0;
   virtual int BorderHeight() = 0;
   virtual int ScrollArrowWidth() = 0;

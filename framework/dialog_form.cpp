@@ -4,20 +4,30 @@
 #include "framework/dpi.h"
 
 namespace {
+// Laid out for the monitor it opens on: centred on the screen, that is the primary monitor,
+// whose scale may differ from the one the program started at.
+int OpeningDpi() {
+  const ScreenPoint screen = Application->Platform().ScreenSize();
+  return MonitorDpiAt({screen.x / 2, screen.y / 2});
+}
+
 WindowParams DialogParams(const std::string& caption, int clientWidth, int clientHeight) {
   WindowParams params;
   params.caption = caption;
   params.popup = false;
   params.dialog = true;
-  // Laid out for the monitor it opens on: centred on the screen, that is the primary monitor,
-  // whose scale may differ from the one the program started at.
-  const ScreenPoint screen = Application->Platform().ScreenSize();
-  params.dpi = MonitorDpiAt({screen.x / 2, screen.y / 2});
+  params.dpi = OpeningDpi();
   params.width = ScaleForDpi(clientWidth, params.dpi);
   params.height = ScaleForDpi(clientHeight, params.dpi);
   return params;
 }
 }  // namespace
+
+int DialogTextWidth(const std::string& text) {
+  const int dpi = OpeningDpi() > 0 ? OpeningDpi() : 96;
+  const int pixels = Application->Platform().DialogTextWidth(text, dpi);
+  return (pixels * 96 + dpi - 1) / dpi;
+}
 
 TDialogForm::TDialogForm(TComponent* owner, const std::string& caption, int clientWidth, int clientHeight)
     : TForm(owner, DialogParams(caption, clientWidth, clientHeight)),

@@ -10,6 +10,10 @@
 #include "framework/form.h"
 #include "framework/std_controls.h"
 
+// The width of a line of text in the dialog font, in 96-DPI units (rounded up), at the
+// resolution a dialog opened now opens at.
+int DialogTextWidth(const std::string& text);
+
 class TDialogForm : public TForm {
  public:
   TDialogForm(TComponent* owner, const std::string& caption, int clientWidth, int clientHeight);

@@ -81,6 +81,11 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   Platform().SetBounds(handle_, device_.left, device_.top, device_.width, device_.height);
 }
 
+int TWinControl::TextWidthNeeded() const {
+  const int dpi = dpi_ > 0 ? dpi_ : 96;
+  return (Platform().TextWidthNeeded(handle_) * 96 + dpi - 1) / dpi;
+}
+
 void TWinControl::ChangeDpi(int dpi) {
   if (dpi != dpi_) {
     dpi_ = dpi;

@@ -40,6 +40,8 @@ class TWinControl : public TComponent, public WindowSink {
 
   void SetFocus();
   bool Focused() const;
+  // The width at 96 DPI (rounded up) the control needs to show its whole text in its font.
+  int TextWidthNeeded() const;
 
   // The resolution the control is laid out for: its form's.
   int Dpi() const { return dpi_; }

@@ -330,6 +330,7 @@ class HeadlessBackend : public Backend {
   // The control font's height at the control's resolution.
   int ControlFontHeight(WindowHandle control) override;
   int TextWidthNeeded(WindowHandle control) override;
+  int DialogTextWidth(const std::string& text, int dpi) override;
   int SystemFontHeight() override { return systemFontHeight_; }
   int BorderHeight() override { return borderHeight_; }
   int ScrollArrowWidth() override { return 16; }

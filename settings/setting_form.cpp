@@ -1,5 +1,7 @@
 #include "settings/setting_form.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "framework/conversions.h"
@@ -54,16 +56,78 @@ std::string PathToShow(const std::string& path) {
   return head + std::string(kGap) + path.substr(start);
 }
 
+std::vector<LayoutRow*> SettingFormLayout::Rows() {
+  return {&autoMemory,     &autoTime,      &autoCpu,     &autoCpuSecond, &hotkeyOptimise, &hotkeyWindow,
+          &hotkeySwitch,   &hotkeyHint,    &design,      &transparent,   &historyGraph,   &result,
+          &trayX,          &trayY,         &startWithWindows, &language};
+}
+
+SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure) {
+  auto text = [](TextId id, int left, int width, int extra = 0) {
+    return LayoutPiece{{TextOf(id)}, left, width, extra};
+  };
+  auto fixed = [](int left, int width) { return LayoutPiece{{}, left, width, 0}; };
+  auto items = [](const auto& ids, int left, int width) {
+    LayoutPiece piece{{}, left, width, kDropDownRoom};
+    for (TextId id : ids) piece.texts.push_back(TextOf(id));
+    return piece;
+  };
+  SettingFormLayout l;
+  // The two spin edits that take five digits are 65 wide, and the texts after them start
+  // further right by as much; the period rule's check box is 21 wide rather than 25, so that
+  // its empty right part does not cover the spin edit's edge.
+  l.autoMemory = {text(TextId::AutoMemoryCheck, 8, 84, kCheckBoxRoom), fixed(93, 65), text(TextId::AutoMemoryAfter, 161, 88)};
+  l.autoTime = {text(TextId::AutoTimeCheck, 8, 21, kCheckBoxRoom), fixed(29, 65), text(TextId::AutoTimeAfter, 102, 147)};
+  l.autoCpu = {text(TextId::AutoCpuCheck, 8, 92, kCheckBoxRoom), fixed(101, 49), text(TextId::AutoCpuAfter, 155, 78)};
+  l.autoCpuSecond = {text(TextId::AutoCpuSecondLine, 28, 150)};
+  // The fields reach to the group box's edge, for a key with all three modifiers.
+  l.hotkeyOptimise = {text(TextId::HotkeyOptimise, 4, 138), fixed(143, 121)};
+  l.hotkeyWindow = {text(TextId::HotkeyWindow, 4, 138), fixed(143, 121)};
+  l.hotkeySwitch = {text(TextId::HotkeySwitch, 4, 138), fixed(143, 121)};
+  l.hotkeyHint = {text(TextId::HotkeyHint, 4, 260)};
+  l.design = {items(kDesignItemTexts, 8, 169), fixed(182, 43)};
+  l.transparent = {text(TextId::TransparentCheck, 8, 220, kCheckBoxRoom)};
+  l.historyGraph = {text(TextId::HistoryGraphCheck, 8, 250, kCheckBoxRoom)};
+  l.result = {text(TextId::ResultCheck, 16, 212, kCheckBoxRoom)};
+  // From 5 rather than 7 and 6, so that the whole text ends before its spin edit.
+  l.trayX = {text(TextId::TrayTextX, 5, 162), fixed(168, 49)};
+  l.trayY = {text(TextId::TrayTextY, 5, 162), fixed(168, 49)};
+  l.startWithWindows = {text(TextId::StartWithWindowsCheck, 16, 240, kCheckBoxRoom)};
+  l.language = {text(TextId::LanguageLabel, 16, 90), items(kLanguageItemTexts, 108, 156)};
+
+  // The rows' right edges stay 3 inside the group box, as the classic fields do.
+  constexpr int kInside = 3;
+  const std::vector<LayoutRow*> rows = l.Rows();
+  l.groupWidth = std::max(SettingFormLayout::kClassicGroup, FitRows(rows, measure) + kInside);
+  KeepInside(rows, measure, l.groupWidth - kInside);
+  // The tree: the root, and the pages one level in, each level indented by 19.
+  constexpr int kIndent = 19, kTreeEdges = 4;
+  int tree = kIndent + measure(TextOf(TextId::SettingsCaption));
+  for (TextId page : kPageNodeTexts) tree = std::max(tree, 2 * kIndent + measure(TextOf(page)));
+  l.treeWidth = std::max(SettingFormLayout::kClassicTree, tree + kTreeEdges);
+  l.fileLabelWidth = std::max(l.fileLabelWidth, measure(TextOf(TextId::SettingsFileLabel)));
+  return l;
+}
+
 TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
-    : TDialogForm(owner, TextOf(TextId::SettingsCaption), 405, 178 + kTaller), host_(host),
-      settingsFile_(host.SettingsPath()) {
+    : TSettingForm(owner, host, PlanSettingFormLayout([](const std::string& text) { return DialogTextWidth(text); })) {}
+
+TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host, SettingFormLayout layout)
+    : TDialogForm(owner, TextOf(TextId::SettingsCaption), SettingFormLayout::kClassicWidth + layout.Wider(),
+                  178 + kTaller),
+      host_(host),
+      settingsFile_(host.SettingsPath()),
+      layout_(std::move(layout)) {
+  const int wider = layout_.Wider();
   // Creation order is the tab order: the pages, the tree, OK, キャンセル.
   BuildPages();
-  TreeView = new TTreeView(this, Handle(), {8, 9, 123, 107 + kTaller});
-  B_OK = new TButton(this, Handle(), {232, 128 + kTaller, 75, 25}, TextOf(TextId::ButtonOk));
-  B_Cancel = new TButton(this, Handle(), {320, 128 + kTaller, 75, 25}, TextOf(TextId::ButtonCancel));
-  new TStaticLabel(this, Handle(), {8, 160 + kTaller, 72, 13}, TextOf(TextId::SettingsFileLabel));
-  L_SettingsPath = new TStaticLabel(this, Handle(), {80, 160 + kTaller, 317, 13}, PathToShow(settingsFile_));
+  TreeView = new TTreeView(this, Handle(), {8, 9, layout_.treeWidth, 107 + kTaller});
+  B_OK = new TButton(this, Handle(), {232 + wider, 128 + kTaller, 75, 25}, TextOf(TextId::ButtonOk));
+  B_Cancel = new TButton(this, Handle(), {320 + wider, 128 + kTaller, 75, 25}, TextOf(TextId::ButtonCancel));
+  const int fileLabel = layout_.fileLabelWidth;
+  new TStaticLabel(this, Handle(), {8, 160 + kTaller, fileLabel, 13}, TextOf(TextId::SettingsFileLabel));
+  L_SettingsPath = new TStaticLabel(this, Handle(), {8 + fileLabel, 160 + kTaller, 317 + 72 - fileLabel + wider, 13},
+                                    PathToShow(settingsFile_));
   // As in any dialog: Enter presses OK from a control that has no use for it (the tree has the
   // focus from the start), Esc presses キャンセル.
   B_OK->Default = true;
@@ -104,12 +168,25 @@ TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
   ShowPage(Tab_Defrag);
 }
 
-TPanel* TSettingForm::AddPage() { return new TPanel(this, Handle(), kGroupBox, false); }
+TPanel* TSettingForm::AddPage() {
+  // Right of the tree, which may be wider than the classic one for the language's texts.
+  const int wider = layout_.treeWidth - SettingFormLayout::kClassicTree;
+  return new TPanel(this, Handle(), {kGroupBox.left + wider, kGroupBox.top, layout_.groupWidth, kGroupBox.height}, false);
+}
 
 void TSettingForm::FrameControls(TPanel* page, TextId groupCaption) {
   // Made after the controls it frames, so that it lies below them: siblings clip each other
   // and the one made first is on top.
-  new TGroupBox(this, page->Handle(), {0, 0, kGroupBox.width, kGroupBox.height}, TextOf(groupCaption));
+  new TGroupBox(this, page->Handle(), {0, 0, layout_.groupWidth, kGroupBox.height}, TextOf(groupCaption));
+}
+
+void TSettingForm::Place(const LayoutRow& row, std::initializer_list<TWinControl*> controls) {
+  auto piece = row.begin();
+  for (TWinControl* control : controls) {
+    if (piece == row.end()) break;
+    if (control) control->SetBounds(piece->left, control->Top(), piece->width, control->Height());
+    ++piece;
+  }
 }
 
 void TSettingForm::BuildPages() {
@@ -122,21 +199,22 @@ void TSettingForm::BuildPages() {
 
   FrameControls(Tab_Defrag, TextId::GroupOptimisation);
 
+  const SettingFormLayout& l = layout_;
   Tab_AutoDefrag = AddPage();
   p = Tab_AutoDefrag->Handle();
   Chk_AutoMemory = new TCheckBox(this, p, {8, 24, 84, 17}, TextOf(TextId::AutoMemoryCheck));
-  // The two spin edits that take five digits are wider, and the texts after them start
-  // further right by as much.
   E_AutoMemory = new TEditUpDown(this, p, SpinAt(93, 23, 65));
-  new TStaticLabel(this, p, {161, 28, 88, 13}, TextOf(TextId::AutoMemoryAfter));
-  // 21 wide rather than 25, so that its empty right part does not cover the spin edit's edge.
+  auto* memoryAfter = new TStaticLabel(this, p, {161, 28, 88, 13}, TextOf(TextId::AutoMemoryAfter));
+  Place(l.autoMemory, {Chk_AutoMemory, E_AutoMemory, memoryAfter});
   Chk_AutoTime = new TCheckBox(this, p, {8, 48, 21, 17}, TextOf(TextId::AutoTimeCheck));
   E_AutoTime = new TEditUpDown(this, p, SpinAt(29, 47, 65));
-  new TStaticLabel(this, p, {102, 52, 147, 13}, TextOf(TextId::AutoTimeAfter));
+  auto* timeAfter = new TStaticLabel(this, p, {102, 52, 147, 13}, TextOf(TextId::AutoTimeAfter));
+  Place(l.autoTime, {Chk_AutoTime, E_AutoTime, timeAfter});
   Chk_AutoCPU = new TCheckBox(this, p, {8, 74, 92, 17}, TextOf(TextId::AutoCpuCheck));
   E_AutoCPU = new TEditUpDown(this, p, SpinAt(101, 71));
-  new TStaticLabel(this, p, {155, 76, 78, 13}, TextOf(TextId::AutoCpuAfter));
-  new TStaticLabel(this, p, {28, 95, 150, 13}, TextOf(TextId::AutoCpuSecondLine));
+  auto* cpuAfter = new TStaticLabel(this, p, {155, 76, 78, 13}, TextOf(TextId::AutoCpuAfter));
+  Place(l.autoCpu, {Chk_AutoCPU, E_AutoCPU, cpuAfter});
+  Place(l.autoCpuSecond, {new TStaticLabel(this, p, {28, 95, 150, 13}, TextOf(TextId::AutoCpuSecondLine))});
 
   FrameControls(Tab_AutoDefrag, TextId::GroupAutomatic);
 
@@ -149,15 +227,18 @@ void TSettingForm::BuildPages() {
 
   Tab_Hotkey = AddPage();
   p = Tab_Hotkey->Handle();
-  // The fields reach to the group box's edge, for a key with all three modifiers.
-  new TStaticLabel(this, p, {4, 28, 138, 13}, TextOf(TextId::HotkeyOptimise));
+  auto* optimiseLabel = new TStaticLabel(this, p, {4, 28, 138, 13}, TextOf(TextId::HotkeyOptimise));
   HK_Defrag = new THotKey(this, p, {143, 25, 121, 18});
-  new TStaticLabel(this, p, {4, 50, 138, 13}, TextOf(TextId::HotkeyWindow));
+  Place(l.hotkeyOptimise, {optimiseLabel, HK_Defrag});
+  auto* windowLabel = new TStaticLabel(this, p, {4, 50, 138, 13}, TextOf(TextId::HotkeyWindow));
   HK_Window = new THotKey(this, p, {143, 47, 121, 18});
-  new TStaticLabel(this, p, {4, 73, 138, 13}, TextOf(TextId::HotkeySwitch));
+  Place(l.hotkeyWindow, {windowLabel, HK_Window});
+  auto* switchLabel = new TStaticLabel(this, p, {4, 73, 138, 13}, TextOf(TextId::HotkeySwitch));
   HK_Switch = new THotKey(this, p, {143, 70, 121, 18});
+  Place(l.hotkeySwitch, {switchLabel, HK_Switch});
   // A key without Ctrl or Alt clears a field (the fields take none such): the one that says so.
   L_HotkeyHint = new TStaticLabel(this, p, {4, 94, 260, 13}, TextOf(TextId::HotkeyHint));
+  Place(l.hotkeyHint, {L_HotkeyHint});
 
   FrameControls(Tab_Hotkey, TextId::GroupHotkeys);
 
@@ -165,22 +246,29 @@ void TSettingForm::BuildPages() {
   p = Tab_Desine->Handle();
   ComboBox_Design = new TComboBox(this, p, {8, 32, 169, 20});
   CB = new TSelectColorButton(this, p, {182, 30, 43, 25});
+  Place(l.design, {ComboBox_Design, CB});
   Chk_Transparent = new TCheckBox(this, p, {8, 64, 220, 17}, TextOf(TextId::TransparentCheck));
+  Place(l.transparent, {Chk_Transparent});
   Chk_HistoryGraph = new TCheckBox(this, p, {8, 86, 250, 17}, TextOf(TextId::HistoryGraphCheck));
+  Place(l.historyGraph, {Chk_HistoryGraph});
 
   FrameControls(Tab_Desine, TextId::GroupDesign);
 
   Tab_ETC = AddPage();
   p = Tab_ETC->Handle();
   Chk_Result = new TCheckBox(this, p, {16, 16, 212, 17}, TextOf(TextId::ResultCheck));
-  // From 5 rather than 7 and 6, so that the whole text ends before its spin edit.
-  new TStaticLabel(this, p, {5, 44, 162, 13}, TextOf(TextId::TrayTextX));
+  Place(l.result, {Chk_Result});
+  auto* xLabel = new TStaticLabel(this, p, {5, 44, 162, 13}, TextOf(TextId::TrayTextX));
   E_PosX = new TEditUpDown(this, p, SpinAt(168, 40));
-  new TStaticLabel(this, p, {5, 71, 162, 13}, TextOf(TextId::TrayTextY));
+  Place(l.trayX, {xLabel, E_PosX});
+  auto* yLabel = new TStaticLabel(this, p, {5, 71, 162, 13}, TextOf(TextId::TrayTextY));
   E_PosY = new TEditUpDown(this, p, SpinAt(168, 67));
+  Place(l.trayY, {yLabel, E_PosY});
   Chk_StartWithWindows = new TCheckBox(this, p, {16, 92, 240, 17}, TextOf(TextId::StartWithWindowsCheck));
-  new TStaticLabel(this, p, {16, 120, 96, 13}, TextOf(TextId::LanguageLabel));
-  ComboBox_Language = new TComboBox(this, p, {112, 116, 145, 20});
+  Place(l.startWithWindows, {Chk_StartWithWindows});
+  auto* languageLabel = new TStaticLabel(this, p, {16, 120, 90, 13}, TextOf(TextId::LanguageLabel));
+  ComboBox_Language = new TComboBox(this, p, {108, 116, 156, 20});
+  Place(l.language, {languageLabel, ComboBox_Language});
 
   FrameControls(Tab_ETC, TextId::GroupOther);
 

@@ -8,6 +8,7 @@
 #include "controls/edit_up_down.h"
 #include "controls/select_color_button.h"
 #include "framework/dialog_form.h"
+#include "settings/setting_layout.h"
 #include "settings/settings_host.h"
 #include "texts/texts.h"
 
@@ -25,6 +26,20 @@ inline constexpr TextId kLanguageItemTexts[3] = {TextId::LanguageAutomatic, Text
 // The settings file's path as the dialog shows it: whole when it fits its label, else its first
 // three characters (the drive) and its end, with "…" between.
 std::string PathToShow(const std::string& path);
+
+// The dialog's layout for the texts of the language shown, worked out before its window is
+// made: the classic one (405 wide, the tree 123, the group boxes 267) where the texts fit.
+struct SettingFormLayout {
+  static constexpr int kClassicTree = 123, kClassicGroup = 267, kClassicWidth = 405;
+  int treeWidth = kClassicTree, groupWidth = kClassicGroup;
+  int fileLabelWidth = 72;  // "設定ファイル:", with the path after it
+  LayoutRow autoMemory, autoTime, autoCpu, autoCpuSecond, hotkeyOptimise, hotkeyWindow, hotkeySwitch,
+      hotkeyHint, design, transparent, historyGraph, result, trayX, trayY, startWithWindows, language;
+  // How much wider than the classic dialog.
+  int Wider() const { return treeWidth - kClassicTree + groupWidth - kClassicGroup; }
+  std::vector<LayoutRow*> Rows();
+};
+SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure);
 
 class TSettingForm : public TDialogForm {
  public:
@@ -72,6 +87,9 @@ class TSettingForm : public TDialogForm {
   void B_CancelClick(TObject* sender);
 
  private:
+  TSettingForm(TComponent* owner, TSettingsHost& host, SettingFormLayout layout);
+  // Places a row's controls as the layout says, in their order.
+  void Place(const LayoutRow& row, std::initializer_list<TWinControl*> controls);
   void BuildPages();
   TPanel* AddPage();
   void FrameControls(TPanel* page, TextId groupCaption);
@@ -97,6 +115,7 @@ class TSettingForm : public TDialogForm {
   // After OK: names a hotkey the system refused and puts the focus on its field; false when
   // every key was taken.
   bool NameRefusedHotKey();
+  SettingFormLayout layout_;
   TreeItem treeRoot_ = 0;
   TreeItem firstPageNode_ = 0;
   std::array<TreeItem, 6> pageNodes_{};  // the tree's node of each page

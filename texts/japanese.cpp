@@ -96,7 +96,7 @@ const std::vector<TextEntry>& JapaneseTexts() {
       {TrayTextY, "タスクトレイ表示文字の位置 Y="},
       {StartWithWindowsCheck, "Windows の起動時に起動する"},
       {LanguageLabel, "言語 (Language)"},
-      {LanguageAutomatic, "自動 (Windows の表示言語)"},
+      {LanguageAutomatic, "自動 (Windows と同じ)"},
       {LanguageJapanese, "日本語"},
       {LanguageEnglish, "English"},
 

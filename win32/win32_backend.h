@@ -137,6 +137,7 @@ class Win32Backend : public Backend {
   int ClientHeight(WindowHandle control) override;
   int ControlFontHeight(WindowHandle control) override;
   int TextWidthNeeded(WindowHandle control) override;
+  int DialogTextWidth(const std::string& text, int dpi) override;
   int SystemFontHeight() override;
   int BorderHeight() override;
   int ScrollArrowWidth() override;

@@ -9,6 +9,7 @@
 #include "probe/system_probe.h"
 #include "settings/setting_form.h"
 #include "tests/unit/main_form_fixture.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -272,24 +273,30 @@ TEST_F(SettingFormTest, OkKeepsEverythingElseInAHandEditedFile) {
   EXPECT_NE(text.find("TrayInfo=3"), std::string::npos);
 }
 
-TEST_F(SettingFormTest, LayoutFitsTheWindowWithoutOverlapAtEveryResolution) {
-  for (int dpi : {96, 120, 144}) {
+// Every control lies inside its parent, no two controls of a parent overlap (except a group
+// box with what it frames), and every text shows whole, in each language at each resolution.
+class SettingFormLayoutTest : public SettingFormTest, public testing::WithParamInterface<Language> {};
+
+TEST_P(SettingFormLayoutTest, EveryTextShowsWholeAndNoControlsOverlapAtEveryResolution) {
+  WriteSettings(GetParam() == Language::English ? "[Etc]\r\nLanguage=2\r\n" : "[Etc]\r\nLanguage=1\r\n");
+  for (int dpi : {96, 120, 144, 192}) {
     platform->SetScreenDpi(dpi);
     Start();
     OpenSettingForm([&](TSettingForm& f) {
       const auto* w = platform->Window(f.Handle());
-      EXPECT_EQ(w->width, ScaleForDpi(405, dpi));
+      // Japanese keeps the classic width; another language may widen the dialog.
+      if (GetParam() == Language::Japanese) EXPECT_EQ(w->width, ScaleForDpi(405, dpi));
+      else EXPECT_GE(w->width, ScaleForDpi(405, dpi));
       EXPECT_EQ(w->height, ScaleForDpi(206, dpi));
-      // Every control lies inside its parent, and no two controls of a parent overlap,
-      // except a group box with what it frames.
       std::map<WindowHandle, std::vector<WindowHandle>> children;
       for (WindowHandle c : platform->Descendants(f.Handle()))
-        if (platform->Control(c)->kind != ControlKind::UpDown && platform->Window(c)->visible) children[platform->Control(c)->parent].push_back(c);
+        if (platform->Control(c)->kind != ControlKind::UpDown) children[platform->Control(c)->parent].push_back(c);
       children[f.Handle()];
       for (auto& [parent, list] : children) {
         const auto* p = platform->Window(parent);
         for (size_t i = 0; i < list.size(); ++i) {
           const auto* a = platform->Window(list[i]);
+          EXPECT_LE(platform->TextWidthNeeded(list[i]), a->width) << "\"" << a->caption << "\" at " << dpi;
           EXPECT_GE(a->left, 0) << a->caption << " at " << dpi;
           EXPECT_GE(a->top, 0) << a->caption;
           EXPECT_LE(a->left + a->width, p->width) << a->caption << " at " << dpi;
@@ -297,8 +304,9 @@ TEST_F(SettingFormTest, LayoutFitsTheWindowWithoutOverlapAtEveryResolution) {
           for (size_t j = i + 1; j < list.size(); ++j) {
             const auto* b = platform->Window(list[j]);
             if (platform->Control(list[i])->kind == ControlKind::GroupBox ||
-                platform->Control(list[j])->kind == ControlKind::GroupBox)
-              continue;
+                platform->Control(list[j])->kind == ControlKind::GroupBox ||
+                platform->Control(list[i])->kind == ControlKind::Panel)
+              continue;  // the pages lie on one another; one shows at a time
             const bool overlap = a->left < b->left + b->width && b->left < a->left + a->width &&
                                  a->top < b->top + b->height && b->top < a->top + a->height;
             EXPECT_FALSE(overlap) << a->caption << "@" << a->left << "," << a->top << " / " << b->caption << "@"
@@ -311,5 +319,10 @@ TEST_F(SettingFormTest, LayoutFitsTheWindowWithoutOverlapAtEveryResolution) {
     Quit();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, SettingFormLayoutTest, testing::Values(Language::Japanese, Language::English),
+                         [](const testing::TestParamInfo<Language>& info) {
+                           return std::string(info.param == Language::English ? "English" : "Japanese");
+                         });
 
 }  // namespace
