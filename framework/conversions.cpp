@@ -121,10 +121,11 @@ std::string KeyName(uint8_t vk) {
     case 45: return "Ins";
     case 46: return "Del";
     // Keys the layouts name with more than one character, or in words of their own: names of
-    // this program's, so that they are stored and read back alike on every layout.
+    // this program's, so that they are stored and read back alike on every layout and in every
+    // language of the program (the settings file holds these very names).
     case 19: return "Pause";
-    case 28: return TextOf(TextId::KeyConvert);
-    case 29: return TextOf(TextId::KeyNonConvert);
+    case 28: return "変換";
+    case 29: return "無変換";
     case 106: return "Num *";
     case 107: return "Num +";
     case 109: return "Num -";

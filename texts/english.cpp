@@ -101,8 +101,6 @@ const std::vector<TextEntry>& EnglishTexts() {
       {LanguageEnglish, "English"},
 
       {AboutCaption, "About Velmora"},
-      {KeyConvert, "Convert"},
-      {KeyNonConvert, "Non-convert"},
   };
   return table;
 }

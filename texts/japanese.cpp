@@ -101,8 +101,6 @@ const std::vector<TextEntry>& JapaneseTexts() {
       {LanguageEnglish, "English"},
 
       {AboutCaption, "バージョン情報"},
-      {KeyConvert, "変換"},
-      {KeyNonConvert, "無変換"},
   };
   return table;
 }

@@ -41,8 +41,8 @@ enum class TextId {
   DesignTrayText, DesignTrayBack, DesignMeterText, DesignMeterBack, TransparentCheck,
   HistoryGraphCheck, ResultCheck, TrayTextX, TrayTextY, StartWithWindowsCheck, LanguageLabel,
   LanguageAutomatic, LanguageJapanese, LanguageEnglish,
-  // About box and key names.
-  AboutCaption, KeyConvert, KeyNonConvert,
+  // About box.
+  AboutCaption,
   Count
 };
 

@@ -13,9 +13,11 @@
 #include "win32/win32_backend.h"
 
 namespace {
+HWND AsHwnd(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
 int WidthOf(HDC dc, const std::wstring& text) { return TextExtentWidth(dc, text); }
 
-std::wstring WindowText(HWND hwnd) {
+std::wstring CaptionOf(HWND hwnd) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
   return text;
@@ -52,11 +54,11 @@ int Win32Backend::TextWidthNeeded(WindowHandle control) {
   switch (it->second.kind) {
     case ControlKind::CheckBox:
       // The box, and the gap the button leaves before its text.
-      return metric(SM_CXMENUCHECK) + ScaleForDpi(4, dpi) + WidthOf(screen.Get(), WindowText(hwnd));
+      return metric(SM_CXMENUCHECK) + ScaleForDpi(4, dpi) + WidthOf(screen.Get(), CaptionOf(hwnd));
     case ControlKind::Button:
-      return WidthOf(screen.Get(), WindowText(hwnd)) + ScaleForDpi(12, dpi);
+      return WidthOf(screen.Get(), CaptionOf(hwnd)) + ScaleForDpi(12, dpi);
     case ControlKind::GroupBox:
-      return WidthOf(screen.Get(), WindowText(hwnd)) + ScaleForDpi(16, dpi);
+      return WidthOf(screen.Get(), CaptionOf(hwnd)) + ScaleForDpi(16, dpi);
     case ControlKind::ComboList: {
       int widest = 0;
       const auto count = static_cast<int>(SendMessageW(hwnd, CB_GETCOUNT, 0, 0));
@@ -71,7 +73,7 @@ int Win32Backend::TextWidthNeeded(WindowHandle control) {
     case ControlKind::TreeView:
       return TreeExtent(hwnd) + ScaleForDpi(2, dpi) + borders;
     default:
-      return WidthOf(screen.Get(), WindowText(hwnd)) + borders;
+      return WidthOf(screen.Get(), CaptionOf(hwnd)) + borders;
   }
 }
 

@@ -2,6 +2,7 @@
 // 200 times leaving the backend's GDI and USER objects where they were, and how long it takes
 // from the command to the dialog on screen.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@
 #include "probe/system_probe.h"
 #include "settings/setting_form.h"
 #include "tests/unit/win32_main_form_fixture.h"
+#include "texts/texts.h"
+#include "win32/utf.h"
 #include "win32/win32_backend.h"
 
 namespace {
@@ -342,6 +345,41 @@ TEST_F(SettingFormWin32Test, BackSpaceEmptiesAHotkeyFieldAsItsHintSays) {
   EXPECT_EQ(before, scCtrl | scAlt | 'D');
   EXPECT_EQ(after, 0);
   EXPECT_NE(std::string(TextOf(TextId::HotkeyHint)).find("Back Space"), std::string::npos);
+}
+
+// Each language's texts show whole in the font the system draws them with: every label, check
+// box, button, list and tree item measured against its window, on every page.
+TEST_F(SettingFormWin32Test, EveryTextShowsWholeInEachLanguage) {
+  for (Language language : kLanguages) {
+    SetLanguage(language);
+    Open([&](TSettingForm& dialog) {
+      std::vector<HWND> controls;
+      EnumChildWindows(
+          reinterpret_cast<HWND>(dialog.Handle()),
+          [](HWND child, LPARAM list) {
+            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&controls));
+      int measured = 0;
+      for (HWND control : controls) {
+        wchar_t name[32] = {};
+        GetClassNameW(control, name, 32);
+        const std::wstring kind = name;
+        if (kind != L"Static" && kind != L"Button" && kind != L"ComboBox" && kind != WC_TREEVIEWW) continue;
+        if (GetWindowTextLengthW(control) == 0 && kind != L"ComboBox" && kind != WC_TREEVIEWW) continue;
+        RECT r{};
+        GetWindowRect(control, &r);
+        const int need = app.Platform().TextWidthNeeded(reinterpret_cast<WindowHandle>(control));
+        EXPECT_LE(need, r.right - r.left) << (language == Language::English ? "English" : "Japanese") << " \""
+                                          << Narrow(WindowText(control)) << "\"";
+        ++measured;
+      }
+      EXPECT_GT(measured, 20);  // every page's controls, not an empty dialog
+      return false;
+    });
+  }
+  SetLanguage(Language::Japanese);
 }
 
 }  // namespace

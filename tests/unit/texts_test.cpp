@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "framework/conversions.h"
 #include "texts/texts.h"
 
 namespace {
@@ -71,6 +72,20 @@ TEST(LanguageChoiceTest, FollowsTheDisplayLanguageUnlessTheSettingsChooseOne) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(LanguageFor(c.choice, c.display), c.expected) << c.choice << " on display language " << c.display;
+}
+
+// The settings file names keys the same whatever the language shown: a hotkey stored while the
+// program spoke English is read back by a Japanese one (and the other way round).
+TEST(LanguageChoiceTest, StoredKeyNamesDoNotDependOnTheLanguage) {
+  const TShortCut keys[] = {static_cast<TShortCut>(scCtrl | 28), static_cast<TShortCut>(scAlt | 29),
+                            static_cast<TShortCut>(scCtrl | scAlt | 'D'), static_cast<TShortCut>(scShift | 106)};
+  for (TShortCut key : keys) {
+    SetLanguage(Language::English);
+    const std::string english = ShortCutToText(key);
+    SetLanguage(Language::Japanese);
+    EXPECT_EQ(ShortCutToText(key), english);
+    EXPECT_EQ(TextToShortCut(english), key) << english;
+  }
 }
 
 }  // namespace
