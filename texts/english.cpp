@@ -38,11 +38,11 @@ const std::vector<TextEntry>& EnglishTexts() {
       {SpanDays, "%dd"},
       {HistoryNoRun, "No run yet"},
       {HistoryRunning, "Optimising"},
-      {HistoryCancelled, "Stopped "},
+      {HistoryCancelled, "Cancelled "},
       {HistoryAgo, "%s ago"},
       {HistoryNotMeasured, "not measured"},
       {HistoryNoGain, "no gain"},
-      {HistoryHalfGone, "half gone in %s"},
+      {HistoryHalfGone, "halved in %s"},
       {HistoryHolding, "holding"},
 
       {ErrorCaption, "Error"},

@@ -3,6 +3,8 @@
 // wallpaper, the check box that turns it off, and a day at a 100 ms refresh interval.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -15,6 +17,7 @@
 #include "app/history_graph.h"
 #include "framework/dpi.h"
 #include "tests/unit/main_form_fixture.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -120,6 +123,7 @@ struct RunTextCase {
   int32_t before, after;
   int64_t halfGoneAfterMs;  // -1: still holding
   const char* text;
+  const char* english;
 };
 void PrintTo(const RunTextCase& c, std::ostream* os) { *os << c.name; }
 
@@ -137,19 +141,22 @@ TEST_P(LastRunTextTest, SaysWhatTheLatestRunDidAndClaimsNoGainNotMeasured) {
     }
   }
   EXPECT_EQ(LastRunText(h, 3 * kMinute + 10 * kSecond), c.text);
+  SetLanguage(Language::English);
+  EXPECT_EQ(LastRunText(h, 3 * kMinute + 10 * kSecond), c.english);
+  SetLanguage(Language::Japanese);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, LastRunTextTest,
-    testing::Values(RunTextCase{"None", false, false, false, false, 0, 0, -1, "最適化の記録なし"},
-                    RunTextCase{"GoingOn", true, false, false, false, 100, 0, -1, "最適化中"},
-                    RunTextCase{"Holding", true, true, false, true, 100, 912, -1, "+812M 3分前 維持中"},
-                    RunTextCase{"HalfGone", true, true, false, true, 100, 900, 57 * kSecond, "+800M 3分前 57秒で半減"},
-                    RunTextCase{"HalfGoneInMinutes", true, true, false, true, 100, 900, 130 * kSecond, "+800M 3分前 2分で半減"},
-                    RunTextCase{"FreedNothing", true, true, false, true, 500, 500, -1, "0M 3分前 効果なし"},
-                    RunTextCase{"LessAfter", true, true, false, true, 500, 488, -1, "-12M 3分前 効果なし"},
-                    RunTextCase{"Cancelled", true, true, true, true, 100, 400, -1, "中断 +300M 3分前 維持中"},
-                    RunTextCase{"NotMeasured", true, true, false, false, 100, 0, -1, "3分前 測定できず"}),
+    testing::Values(RunTextCase{"None", false, false, false, false, 0, 0, -1, "最適化の記録なし", "No run yet"},
+                    RunTextCase{"GoingOn", true, false, false, false, 100, 0, -1, "最適化中", "Optimising"},
+                    RunTextCase{"Holding", true, true, false, true, 100, 912, -1, "+812M 3分前 維持中", "+812M 3m ago holding"},
+                    RunTextCase{"HalfGone", true, true, false, true, 100, 900, 57 * kSecond, "+800M 3分前 57秒で半減", "+800M 3m ago halved in 57s"},
+                    RunTextCase{"HalfGoneInMinutes", true, true, false, true, 100, 900, 130 * kSecond, "+800M 3分前 2分で半減", "+800M 3m ago halved in 2m"},
+                    RunTextCase{"FreedNothing", true, true, false, true, 500, 500, -1, "0M 3分前 効果なし", "0M 3m ago no gain"},
+                    RunTextCase{"LessAfter", true, true, false, true, 500, 488, -1, "-12M 3分前 効果なし", "-12M 3m ago no gain"},
+                    RunTextCase{"Cancelled", true, true, true, true, 100, 400, -1, "中断 +300M 3分前 維持中", "Cancelled +300M 3m ago holding"},
+                    RunTextCase{"NotMeasured", true, true, false, false, 100, 0, -1, "3分前 測定できず", "3m ago not measured"}),
     [](const testing::TestParamInfo<RunTextCase>& info) { return std::string(info.param.name); });
 
 // --- on the main form ---------------------------------------------------------------------
@@ -277,13 +284,14 @@ TEST_F(MeterGraphTest, NothingIsDrawnWhileHiddenAndShowingDrawsTheHistoryAtOnce)
 
 // The meter with its graph at the screen's resolution: the window grows, the five lines keep
 // their places, the graph lies on whole pixels with lines of whole pixels, and its text fits.
-class MeterGraphScaleTest : public MeterGraphTest, public testing::WithParamInterface<int> {};
+class MeterGraphScaleTest : public MeterGraphTest, public testing::WithParamInterface<std::tuple<int, const char*>> {};
 
 TEST_P(MeterGraphScaleTest, TheWindowGrowsTheFiguresStayAndTheGraphIsWholePixels) {
-  const int dpi = GetParam();
+  const int dpi = std::get<0>(GetParam());
   auto s = [dpi](int v) { return ScaleForDpi(v, dpi); };
   platform->SetScreenDpi(dpi);
-  WriteSettings("[TrayIcon]\r\nResultFlag=0\r\n[Defrag]\r\nValue=8\r\n");
+  WriteSettings(std::string("[TrayIcon]\r\nResultFlag=0\r\n[Defrag]\r\nValue=8\r\n[Etc]\r\nLanguage=") +
+                std::get<1>(GetParam()) + "\r\n");
   Start();
   platform->Advance(60000);
   form->HookHotKeyHotKey(form->HookHotKey, 1);
@@ -329,8 +337,12 @@ TEST_P(MeterGraphScaleTest, TheWindowGrowsTheFiguresStayAndTheGraphIsWholePixels
   EXPECT_EQ(text.font.color, line);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resolutions, MeterGraphScaleTest, testing::Values(96, 144, 192),
-                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Dpi"; });
+INSTANTIATE_TEST_SUITE_P(Resolutions, MeterGraphScaleTest,
+                         testing::Combine(testing::Values(96, 144, 192), testing::Values("1", "2")),
+                         [](const testing::TestParamInfo<std::tuple<int, const char*>>& info) {
+                           return std::to_string(std::get<0>(info.param)) + "Dpi" +
+                                  (std::string(std::get<1>(info.param)) == "2" ? "English" : "Japanese");
+                         });
 
 TEST_F(MeterGraphTest, OnTheWallpaperTheMarksStandOutFromTheLine) {
   for (bool transparent : {false, true}) {
