@@ -16,6 +16,7 @@
 #include "headless/headless_backend.h"
 #include "optimiser/fake_memory_blocks.h"
 #include "probe/sources/fake_sources.h"
+#include "texts/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,8 @@ constexpr int kIdOk = 1;
 // refuses, one key entered in two hotkey fields. Any other box is an error nobody meant.
 bool ExpectedBox(const std::string& text) {
   for (const char* expected : {"に書き込めません", "Not enough timers", "トレイアイコンの生成に失敗しました",
-                               "Thread creation error", "つの操作に割り当てられています。"})
+                               "Thread creation error", "つの操作に割り当てられています。", "Cannot write to",
+                               "Could not create the tray icon", "actions. Choose another key"})
     if (text.find(expected) != std::string::npos) return true;
   return false;
 }
@@ -96,6 +98,8 @@ void Session::WriteSettings() {
       << "\r\nAutoTime=" << std::vector<int>{-20, 1, 3}[Pick(3)] << "\r\nAutoCPUFlag=" << Pick(2)
       << "\r\nAutoCPU=" << 10 * Pick(11) << "\r\n";
   ini << "[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Window=Ctrl+Alt+W\r\nHK_Switch=Ctrl+Alt+S\r\n";
+  // Either language, chosen or by the display language, which the settings dialog may change.
+  ini << "[Etc]\r\nLanguage=" << Pick(3) << "\r\n";
   std::ofstream(SettingsFile(dir_), std::ios::binary) << ini.str();
 }
 
@@ -106,6 +110,7 @@ void Session::Start() {
   app_->SetTitle("Velmora");
   platform_->SetExecutablePath((dir_ / "Velmora.exe").string());
   platform_->SetCursorPos(1000, 750);
+  platform_->displayLanguage = Chance(50) ? 0x0411 : 0x0409;
   memory_->status.totalPhys = 128 * kMB;
   memory_->status.availPhys = 35 * kMB;
   cpu_->next = [this] {
@@ -233,7 +238,7 @@ int Session::ChooseInMenu(const HeadlessBackend::MenuRecord& menu) {
     return 0;
   }
   auto choice = commands[static_cast<size_t>(Pick(static_cast<int>(commands.size())))];
-  if (choice.second == "終了" && Chance(80)) choice = commands.front();  // ending is rarer
+  if (choice.second == TextOf(TextId::MenuExit) && Chance(80)) choice = commands.front();  // ending is rarer
   Log("menu: " + choice.second);
   return choice.first;
 }
@@ -406,7 +411,7 @@ void Session::EndProgram() {
   // As a user ends it: 終了 from the tray menu; if that cannot be reached, the session's end.
   for (int attempt = 0; attempt < 3 && !Ended(); ++attempt) {
     platform_->FailTimers(false);
-    platform_->ChooseNextMenu({"終了"});
+    platform_->ChooseNextMenu({TextOf(TextId::MenuExit)});
     Log("end: 終了 from the tray menu");
     platform_->TrayMouseEvent(TrayMouse::RightDown, 1000, 750);
   }
