@@ -9,7 +9,8 @@
 # the About window, the tray menu and the pop-up meter, 355 KB with them, 395 KB with one copy
 # per session, the settings folder fallback and start with Windows, and 427 KB with the meter's
 # history graph, hand-overs checked for their answer and their user, dialogs that follow a
-# monitor's scale, the keyboard on the tray icon and high contrast; small native tray utilities
+# monitor's scale, the keyboard on the tray icon and high contrast, and 447 KB with an English table
+# of every text and a settings dialog laid out for it; small native tray utilities
 # ship in about 300 KB. A change that passes the budget has most likely pulled the C++
 # library's stream, locale, filesystem or printf machinery back in (see cmake/small_exe.cmake).
 set -euo pipefail
