@@ -345,6 +345,8 @@ class Backend {
   // 0x8000 Alt). A key without a modifier or with Shift alone is refused.
   virtual void SetShortCut(WindowHandle control, uint16_t shortCut) = 0;
   virtual uint16_t ShortCut(WindowHandle control) = 0;
+  // The name the system gives a key in its own language (a hotkey field shows these names).
+  virtual std::string KeyNameText(uint8_t virtualKey) = 0;
   // Trees: items without icons or expand buttons; selecting reports Changed.
   virtual TreeItem AddTreeItem(WindowHandle tree, TreeItem parent, const std::string& text) = 0;
   virtual void ExpandTreeItem(WindowHandle tree, TreeItem item) = 0;

@@ -9,6 +9,13 @@ int32_t RgbOf(int32_t color) { return Application->Platform().RgbOf(color); }
 
 void SleepThread(uint32_t ms) { Application->Platform().Sleep(ms); }
 
+std::string WidestHotKeyText() {
+  Backend& platform = Application->Platform();
+  constexpr uint8_t kShift = 0x10, kControl = 0x11, kAlt = 0x12;
+  return platform.KeyNameText(kControl) + " + " + platform.KeyNameText(kShift) + " + " +
+         platform.KeyNameText(kAlt) + " + W";
+}
+
 void ChooseLanguage(int32_t choice) {
   SetLanguage(LanguageFor(choice, Application->Platform().DisplayLanguage()));
 }

@@ -17,6 +17,9 @@ std::string ExecutablePath();
 // Shows every text from now on in the language of the settings file's choice (a LanguageChoice;
 // automatic follows the user's display language).
 void ChooseLanguage(int32_t choice);
+// What a hotkey field shows for a key with all three modifiers, in the system's names of them
+// ("Ctrl + Shift + Alt + W"): the widest text the field must hold.
+std::string WidestHotKeyText();
 // A modal message box owned by the window; returns the button pressed.
 int ShowMessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                    unsigned flags);

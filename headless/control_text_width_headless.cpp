@@ -6,9 +6,9 @@
 #include "headless/headless_backend.h"
 
 namespace {
-// At a font height of `height` pixels: a Latin character half as wide as the font is high, a
-// wide character (three or four bytes in UTF-8: kana, kanji, "…") eleven twelfths of it, as the
-// proportional faces draw them; widths grow in proportion with the resolution.
+// At a font height of `height` pixels: a Latin character five twelfths as wide as the font is
+// high, a wide character (three or four bytes in UTF-8: kana, kanji, "…") eleven twelfths of it,
+// as the proportional faces draw them; widths grow in proportion with the resolution.
 int ModelWidth(const std::string& text, int height) {
   int latin = 0, wide = 0;
   for (size_t i = 0; i < text.size();) {
@@ -17,7 +17,7 @@ int ModelWidth(const std::string& text, int height) {
     (length >= 3 ? wide : latin) += 1;
     i += length;
   }
-  return (latin * height * 6 + wide * height * 11 + 11) / 12;
+  return (latin * height * 5 + wide * height * 11 + 11) / 12;
 }
 }  // namespace
 
@@ -53,6 +53,16 @@ int HeadlessBackend::TextWidthNeeded(WindowHandle control) {
       }
       return widest + scaled(4);
     }
+    case ControlKind::HotKey: {
+      // Shift 0x2000, Ctrl 0x4000, Alt 0x8000 over the virtual key, named as the system names them.
+      std::string text;
+      auto add = [&](uint8_t vk) { text += (text.empty() ? "" : " + ") + KeyNameText(vk); };
+      if (c->shortCut & 0x4000) add(0x11);
+      if (c->shortCut & 0x2000) add(0x10);
+      if (c->shortCut & 0x8000) add(0x12);
+      if (c->shortCut & 0xFF) add(static_cast<uint8_t>(c->shortCut & 0xFF));
+      return ModelWidth(text, height) + scaled(4 + 4);
+    }
     default:
       return ModelWidth(w->caption, height);
   }
@@ -60,4 +70,13 @@ int HeadlessBackend::TextWidthNeeded(WindowHandle control) {
 
 int HeadlessBackend::DialogTextWidth(const std::string& text, int dpi) {
   return ModelWidth(text, ScaleForDpi(12, dpi > 0 ? dpi : dpi_));
+}
+
+std::string HeadlessBackend::KeyNameText(uint8_t virtualKey) {
+  switch (virtualKey) {
+    case 0x10: return "Shift";
+    case 0x11: return "Ctrl";
+    case 0x12: return "Alt";
+    default: return std::string(1, static_cast<char>(virtualKey));
+  }
 }

@@ -331,6 +331,7 @@ class HeadlessBackend : public Backend {
   int ControlFontHeight(WindowHandle control) override;
   int TextWidthNeeded(WindowHandle control) override;
   int DialogTextWidth(const std::string& text, int dpi) override;
+  std::string KeyNameText(uint8_t virtualKey) override;
   int SystemFontHeight() override { return systemFontHeight_; }
   int BorderHeight() override { return borderHeight_; }
   int ScrollArrowWidth() override { return 16; }

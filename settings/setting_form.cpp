@@ -5,6 +5,7 @@
 #include <string>
 
 #include "framework/conversions.h"
+#include "framework/platform.h"
 
 namespace {
 // Where a page's group box shows: the page set lies at -1, -1 with its pages inset by the
@@ -62,7 +63,7 @@ std::vector<LayoutRow*> SettingFormLayout::Rows() {
           &trayX,          &trayY,         &startWithWindows, &language};
 }
 
-SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure) {
+SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure, const std::string& widestHotKey) {
   auto text = [](TextId id, int left, int width, int extra = 0) {
     return LayoutPiece{{TextOf(id)}, left, width, extra};
   };
@@ -81,9 +82,10 @@ SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure) {
   l.autoCpu = {text(TextId::AutoCpuCheck, 8, 92, kCheckBoxRoom), fixed(101, 49), text(TextId::AutoCpuAfter, 155, 78)};
   l.autoCpuSecond = {text(TextId::AutoCpuSecondLine, 28, 150)};
   // The fields reach to the group box's edge, for a key with all three modifiers.
-  l.hotkeyOptimise = {text(TextId::HotkeyOptimise, 4, 138), fixed(143, 121)};
-  l.hotkeyWindow = {text(TextId::HotkeyWindow, 4, 138), fixed(143, 121)};
-  l.hotkeySwitch = {text(TextId::HotkeySwitch, 4, 138), fixed(143, 121)};
+  const LayoutPiece field{{widestHotKey}, 143, 121, kHotKeyRoom};
+  l.hotkeyOptimise = {text(TextId::HotkeyOptimise, 4, 138), field};
+  l.hotkeyWindow = {text(TextId::HotkeyWindow, 4, 138), field};
+  l.hotkeySwitch = {text(TextId::HotkeySwitch, 4, 138), field};
   l.hotkeyHint = {text(TextId::HotkeyHint, 4, 260)};
   l.design = {items(kDesignItemTexts, 8, 169), fixed(182, 43)};
   l.transparent = {text(TextId::TransparentCheck, 8, 220, kCheckBoxRoom)};
@@ -110,7 +112,9 @@ SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure) {
 }
 
 TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host)
-    : TSettingForm(owner, host, PlanSettingFormLayout([](const std::string& text) { return DialogTextWidth(text); })) {}
+    : TSettingForm(owner, host,
+                   PlanSettingFormLayout([](const std::string& text) { return DialogTextWidth(text); },
+                                         WidestHotKeyText())) {}
 
 TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host, SettingFormLayout layout)
     : TDialogForm(owner, TextOf(TextId::SettingsCaption), SettingFormLayout::kClassicWidth + layout.Wider(),

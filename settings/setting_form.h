@@ -39,7 +39,8 @@ struct SettingFormLayout {
   int Wider() const { return treeWidth - kClassicTree + groupWidth - kClassicGroup; }
   std::vector<LayoutRow*> Rows();
 };
-SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure);
+// widestHotKey: what a hotkey field shows for a key with all three modifiers.
+SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure, const std::string& widestHotKey);
 
 class TSettingForm : public TDialogForm {
  public:

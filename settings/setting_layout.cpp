@@ -22,10 +22,12 @@ int FitRows(std::vector<LayoutRow*> rows, const TextMeasure& measure) {
       }
       const int need = Need(piece, measure);
       if (need > piece.width) {
-        shift += need - piece.width;
-        piece.width = need;
+        // Grown, it keeps a gap to what follows, as the classic rows do.
+        shift += need + kGrowGap - piece.width;
+        piece.width = need + kGrowGap;
       }
-      right = std::max(right, piece.left + need);
+      // A text keeps its gap to the edge too, within the width it was given.
+      right = std::max(right, piece.left + std::min(piece.width, need + kGrowGap));
     }
   }
   return right;

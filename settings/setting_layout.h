@@ -24,6 +24,10 @@ int FitRows(std::vector<LayoutRow*> rows, const TextMeasure& measure);
 // ends at the edge rather than past it).
 void KeepInside(std::vector<LayoutRow*> rows, const TextMeasure& measure, int right);
 
-// The room a check box's box takes before its text, and a drop-down list's arrow and margins.
+// The room a grown control keeps after its text.
+inline constexpr int kGrowGap = 4;
+// The room a check box's box takes before its text, and a drop-down list's arrow and margins,
+// and a hotkey field's edges.
+inline constexpr int kHotKeyRoom = 8;
 inline constexpr int kCheckBoxRoom = 17;
 inline constexpr int kDropDownRoom = 32;

@@ -72,6 +72,18 @@ int Win32Backend::TextWidthNeeded(WindowHandle control) {
     }
     case ControlKind::TreeView:
       return TreeExtent(hwnd) + ScaleForDpi(2, dpi) + borders;
+    case ControlKind::HotKey: {
+      // The key as the field shows it: the system's names of its modifiers and of the key.
+      const auto value = static_cast<WORD>(SendMessageW(hwnd, HKM_GETHOTKEY, 0, 0));
+      const BYTE key = LOBYTE(value), modifiers = HIBYTE(value);
+      std::string text;
+      auto add = [&](uint8_t vk) { text += (text.empty() ? "" : " + ") + KeyNameText(vk); };
+      if (modifiers & HOTKEYF_CONTROL) add(VK_CONTROL);
+      if (modifiers & HOTKEYF_SHIFT) add(VK_SHIFT);
+      if (modifiers & HOTKEYF_ALT) add(VK_MENU);
+      if (key) add(key);
+      return WidthOf(screen.Get(), Widen(text)) + ScaleForDpi(4, dpi) + borders;
+    }
     default:
       return WidthOf(screen.Get(), CaptionOf(hwnd)) + borders;
   }
@@ -82,4 +94,11 @@ int Win32Backend::DialogTextWidth(const std::string& text, int dpi) {
   if (!screen.Get()) return 0;
   Selection font(screen.Get(), DialogFont(dpi > 0 ? dpi : ScreenDpi()));
   return WidthOf(screen.Get(), Widen(text));
+}
+
+std::string Win32Backend::KeyNameText(uint8_t virtualKey) {
+  wchar_t name[64] = {};
+  const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+  const int length = GetKeyNameTextW(static_cast<LONG>(scan << 16), name, 64);
+  return length > 0 ? Narrow(std::wstring(name, static_cast<size_t>(length))) : std::string();
 }

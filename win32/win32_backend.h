@@ -138,6 +138,7 @@ class Win32Backend : public Backend {
   int ControlFontHeight(WindowHandle control) override;
   int TextWidthNeeded(WindowHandle control) override;
   int DialogTextWidth(const std::string& text, int dpi) override;
+  std::string KeyNameText(uint8_t virtualKey) override;
   int SystemFontHeight() override;
   int BorderHeight() override;
   int ScrollArrowWidth() override;

@@ -278,7 +278,9 @@ TEST_F(SettingFormTest, OkKeepsEverythingElseInAHandEditedFile) {
 class SettingFormLayoutTest : public SettingFormTest, public testing::WithParamInterface<Language> {};
 
 TEST_P(SettingFormLayoutTest, EveryTextShowsWholeAndNoControlsOverlapAtEveryResolution) {
-  WriteSettings(GetParam() == Language::English ? "[Etc]\r\nLanguage=2\r\n" : "[Etc]\r\nLanguage=1\r\n");
+  // Each hotkey field with the widest key it holds.
+  WriteSettings(std::string(GetParam() == Language::English ? "[Etc]\r\nLanguage=2\r\n" : "[Etc]\r\nLanguage=1\r\n") +
+                "[HotKey]\r\nHK_Defrag=Ctrl+Shift+Alt+W\r\nHK_Window=Ctrl+Shift+Alt+W\r\nHK_Switch=Ctrl+Shift+Alt+W\r\n");
   for (int dpi : {96, 120, 144, 192}) {
     platform->SetScreenDpi(dpi);
     Start();

@@ -353,6 +353,9 @@ TEST_F(SettingFormWin32Test, EveryTextShowsWholeInEachLanguage) {
   for (Language language : kLanguages) {
     SetLanguage(language);
     Open([&](TSettingForm& dialog) {
+      // The widest key a field holds: all three modifiers.
+      for (THotKey* field : {dialog.HK_Defrag, dialog.HK_Window, dialog.HK_Switch})
+        field->SetHotKey(scCtrl | scShift | scAlt | 'W');
       std::vector<HWND> controls;
       EnumChildWindows(
           reinterpret_cast<HWND>(dialog.Handle()),
@@ -366,8 +369,9 @@ TEST_F(SettingFormWin32Test, EveryTextShowsWholeInEachLanguage) {
         wchar_t name[32] = {};
         GetClassNameW(control, name, 32);
         const std::wstring kind = name;
-        if (kind != L"Static" && kind != L"Button" && kind != L"ComboBox" && kind != WC_TREEVIEWW) continue;
-        if (GetWindowTextLengthW(control) == 0 && kind != L"ComboBox" && kind != WC_TREEVIEWW) continue;
+        const bool hasItems = kind == L"ComboBox" || kind == WC_TREEVIEWW || kind == HOTKEY_CLASSW;
+        if (kind != L"Static" && kind != L"Button" && !hasItems) continue;
+        if (GetWindowTextLengthW(control) == 0 && !hasItems) continue;
         RECT r{};
         GetWindowRect(control, &r);
         const int need = app.Platform().TextWidthNeeded(reinterpret_cast<WindowHandle>(control));

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,7 +44,10 @@ int wmain(int argc, wchar_t** argv) {
   const fs::path ini = fs::path(app.Platform().ExecutablePath()).replace_extension(".ini");
   std::ofstream(ini, std::ios::binary)
       << "[HotKey]\nHK_Defrag=Ctrl+Alt+D\nHK_Window=Ctrl+Shift+Alt+W\n[Defrag]\nValue=131072\nAutoMemory=32767\n"
-         "AutoTime=10000\nAutoCPU=100\n[TrayIcon]\nPosX=-16\n";
+         "AutoTime=10000\nAutoCPU=100\n[TrayIcon]\nPosX=-16\n"
+      // The language to show, as the settings file chooses it (0 automatic, 1 Japanese, 2 English).
+      << "[Etc]\nLanguage=" << (std::getenv("VELMORA_SHOTS_LANGUAGE") ? std::getenv("VELMORA_SHOTS_LANGUAGE") : "0")
+      << "\n";
 
   auto memory = std::make_shared<FakeMemory>();
   memory->status.totalPhys = 131072ll << 20;  // 128 GB: the amount bar's widest figures
