@@ -107,7 +107,7 @@ SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure, const std::s
   int tree = kIndent + measure(TextOf(TextId::SettingsCaption));
   for (TextId page : kPageNodeTexts) tree = std::max(tree, 2 * kIndent + measure(TextOf(page)));
   l.treeWidth = std::max(SettingFormLayout::kClassicTree, tree + kTreeEdges);
-  l.fileLabelWidth = std::max(l.fileLabelWidth, measure(TextOf(TextId::SettingsFileLabel)));
+  l.fileLabelWidth = std::max(l.fileLabelWidth, measure(TextOf(TextId::SettingsFileLabel)) + kGrowGap);
   return l;
 }
 
