@@ -17,8 +17,8 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
     delete FLockTimer;
     FLockTimer = nullptr;
   }
-  ShowSetValue(s.defragLabel);
   M_SetValue->SetTag(s.defragMB);
+  ShowSetValue(s.defragLabel);
   SystemProbe->SetRefreshInterval(s.refreshIntervalMs);
   // The three hotkeys are registered anew; the dialog names those the system refused.
   for (int index : {1, 2, 3}) HookHotKey->RemoveHotKey(index);

@@ -157,7 +157,8 @@ std::string LastRunText(const TFigureHistory& history, int64_t nowMs) {
   const std::string mark = run->cancelled ? TextOf(TextId::HistoryCancelled) : "";
   const std::string ago = Text(TextId::HistoryAgo, {SpanText(nowMs - run->endMs)});
   // Without a reading after the run nothing is known of its gain, and nothing is claimed.
-  if (!run->afterMB) return mark + ago + " " + TextOf(TextId::HistoryNotMeasured);
+  const std::string join = TextOf(TextId::HistoryJoin);
+  if (!run->afterMB) return mark + ago + join + TextOf(TextId::HistoryNotMeasured);
   const int32_t gain = run->GainMB();
   const std::string gainText = (gain > 0 ? "+" : "") + IntToStr(gain) + "M";
   std::string held;
@@ -167,5 +168,5 @@ std::string LastRunText(const TFigureHistory& history, int64_t nowMs) {
     held = Text(TextId::HistoryHalfGone, {SpanText(*run->halfGoneAfterMs)});
   else
     held = TextOf(TextId::HistoryHolding);
-  return mark + gainText + " " + ago + " " + held;
+  return mark + gainText + join + ago + join + held;
 }

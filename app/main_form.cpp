@@ -146,20 +146,27 @@ void TMainForm::ShowMenuTexts() {
       {M_Defrag, TextId::MenuOptimise}, {M_set, TextId::MenuSettings},   {M_Help, TextId::MenuHelp},
       {M_About, TextId::MenuAbout},    {M_Exit, TextId::MenuExit}};
   for (const auto& [item, id] : captions) item->Caption = TextOf(id);
-  // The set amount's caption names the amount once one is known.
-  M_SetValue->Caption = setValueLabel_.empty() ? std::string(TextOf(TextId::MenuSetAmount))
-                                               : Text(TextId::MenuSetAmountFigure, {setValueLabel_});
+  ShowSetValue(setValueLabel_);
 }
 
 void TMainForm::ShowSetValue(const std::string& label) {
   setValueLabel_ = label;
-  M_SetValue->Caption = Text(TextId::MenuSetAmountFigure, {label});
+  if (label.empty()) {
+    M_SetValue->Caption = TextOf(TextId::MenuSetAmount);
+    return;
+  }
+  // Japanese names the amount as the settings dialog's label shows it ("256MB", or "256M" once
+  // its bar moved); English as the rest of its menu does.
+  const std::string amount =
+      CurrentLanguage() == Language::Japanese ? label : IntToStr(M_SetValue->Tag()) + " MB";
+  M_SetValue->Caption = Text(TextId::MenuSetAmountFigure, {amount});
 }
 
 void TMainForm::ApplyLanguage(int32_t choice) {
   ChooseLanguage(choice);
   languageChoice_ = choice;
   ShowMenuTexts();
+  UpdateDefragMenu();
   L_Meter->Caption = TextOf(TextId::MeterNames);
   if (Visible()) {
     ShowMeterValues(CurrentFigures());
@@ -343,7 +350,7 @@ void TMainForm::UpdateDefragMenu() {
     if (!item) continue;
     const auto amount = static_cast<int32_t>(totalMB * i * 10 / 100);
     item->SetTag(amount);
-    item->Caption = std::to_string(i * 10) + "%(" + IntToStr(amount) + "MB)";
+    item->Caption = Text(TextId::MenuPercentAmount, {i * 10, amount});
   }
 }
 

@@ -56,10 +56,13 @@ TAboutForm::TAboutForm(TComponent* owner) : TDialogForm(owner, TextOf(TextId::Ab
   Label2 = Place<TPaintedLabel>(this, "Label2", std::string("Ver ") + VELMORA_VERSION_TEXT, 90, 25, 49, 13,
                                 LabelFont("MS Sans Serif", 9, true));
   Label4 = Place<TPaintedLabel>(this, "Label4", "HP", 8, 48, 18, 13, LabelFont("MS Sans Serif", 9, true));
-  LightLabel1 = Place<TLightLabel>(this, "LightLabel1", kAboutHomePage, 32, 48, 163, 12, TFont());
+  // Outside Japanese the links' Gothic may be stood in for by a font with deeper descenders: the
+  // links are two pixels taller there, so that no "g" or "p" is cut.
+  const int linkHeight = CurrentLanguage() == Language::Japanese ? 12 : 14;
+  LightLabel1 = Place<TLightLabel>(this, "LightLabel1", kAboutHomePage, 32, 48, 163, linkHeight, TFont());
   SetUpLink(LightLabel1, jtHome, kAboutHomePage);
   Label5 = Place<TPaintedLabel>(this, "Label5", "E-Mail", 3, 66, 36, 13, LabelFont("MS Sans Serif", 9, true));
-  LightLabel2 = Place<TLightLabel>(this, "LightLabel2", kAboutMailAddress, 46, 66, 108, 12, TFont());
+  LightLabel2 = Place<TLightLabel>(this, "LightLabel2", kAboutMailAddress, 46, 66, 108, linkHeight, TFont());
   SetUpLink(LightLabel2, jtMail, kAboutMailAddress);
   Label3 = Place<TPaintedLabel>(this, "Label3", kAboutCopyright, 18, 84, 168, 13,
                                 LabelFont("MS Sans Serif", 8, false));

@@ -95,12 +95,22 @@ SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure, const std::s
   l.trayX = {text(TextId::TrayTextX, 5, 162), fixed(168, 49)};
   l.trayY = {text(TextId::TrayTextY, 5, 162), fixed(168, 49)};
   l.startWithWindows = {text(TextId::StartWithWindowsCheck, 16, 240, kCheckBoxRoom)};
-  l.language = {text(TextId::LanguageLabel, 16, 90), items(kLanguageItemTexts, 108, 156)};
+  l.language = {text(TextId::LanguageLabel, 16, 92), items(kLanguageItemTexts, 112, 152)};
 
   // The rows' right edges stay 3 inside the group box, as the classic fields do.
   constexpr int kInside = 3;
   const std::vector<LayoutRow*> rows = l.Rows();
-  l.groupWidth = std::max(SettingFormLayout::kClassicGroup, FitRows(rows, measure) + kInside);
+  int right = FitRows(rows, measure);
+  // The three hotkey fields stand in one column, right of the widest label.
+  LayoutRow* hotkeys[] = {&l.hotkeyOptimise, &l.hotkeyWindow, &l.hotkeySwitch};
+  int column = 0;
+  for (LayoutRow* row : hotkeys) column = std::max(column, (*row)[1].left);
+  for (LayoutRow* row : hotkeys) {
+    (*row)[0].width += column - (*row)[1].left;
+    right = std::max(right, column + (*row)[1].width);
+    (*row)[1].left = column;
+  }
+  l.groupWidth = std::max(SettingFormLayout::kClassicGroup, right + kInside);
   KeepInside(rows, measure, l.groupWidth - kInside);
   // The tree: the root, and the pages one level in, each level indented by 19.
   constexpr int kIndent = 19, kTreeEdges = 4;
@@ -270,8 +280,9 @@ void TSettingForm::BuildPages() {
   Place(l.trayY, {yLabel, E_PosY});
   Chk_StartWithWindows = new TCheckBox(this, p, {16, 92, 240, 17}, TextOf(TextId::StartWithWindowsCheck));
   Place(l.startWithWindows, {Chk_StartWithWindows});
-  auto* languageLabel = new TStaticLabel(this, p, {16, 120, 90, 13}, TextOf(TextId::LanguageLabel));
-  ComboBox_Language = new TComboBox(this, p, {108, 116, 156, 20});
+  // Clear of the check box above and of the group box's edges.
+  auto* languageLabel = new TStaticLabel(this, p, {16, 118, 92, 13}, TextOf(TextId::LanguageLabel));
+  ComboBox_Language = new TComboBox(this, p, {112, 114, 152, 20});
   Place(l.language, {languageLabel, ComboBox_Language});
 
   FrameControls(Tab_ETC, TextId::GroupOther);

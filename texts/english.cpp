@@ -44,6 +44,8 @@ const std::vector<TextEntry>& EnglishTexts() {
       {HistoryNoGain, "no gain"},
       {HistoryHalfGone, "halved in %s"},
       {HistoryHolding, "holding"},
+      {HistoryJoin, ", "},
+      {MenuPercentAmount, "%d% (%d MB)"},
 
       {ErrorCaption, "Error"},
       {TrayIconFailed, "Could not create the tray icon"},

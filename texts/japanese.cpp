@@ -44,6 +44,8 @@ const std::vector<TextEntry>& JapaneseTexts() {
       {HistoryNoGain, "効果なし"},
       {HistoryHalfGone, "%sで半減"},
       {HistoryHolding, "維持中"},
+      {HistoryJoin, " "},
+      {MenuPercentAmount, "%d%(%dMB)"},
 
       {ErrorCaption, "ERROR"},
       {TrayIconFailed, "トレイアイコンの生成に失敗しました"},

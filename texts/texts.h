@@ -27,7 +27,8 @@ enum class TextId {
   HotkeysHeldElsewhere, HotkeySharedUses,
   // History line under the meter's graph.
   SpanSeconds, SpanMinutes, SpanHours, SpanDays, HistoryNoRun, HistoryRunning, HistoryCancelled,
-  HistoryAgo, HistoryNotMeasured, HistoryNoGain, HistoryHalfGone, HistoryHolding,
+  HistoryAgo, HistoryNotMeasured, HistoryNoGain, HistoryHalfGone, HistoryHolding, HistoryJoin,
+  MenuPercentAmount,
   // Boxes and error messages.
   ErrorCaption, TrayIconFailed, HotkeySharedBox, HotkeyRefusedBox, NotAnInteger, CannotWrite,
   CannotWriteCharacters, ListIndexOutOfBounds, NotEnoughTimers, OutOfResources, UnknownError,

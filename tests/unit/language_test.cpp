@@ -42,12 +42,14 @@ TEST_P(LanguageAtStartTest, MenuBalloonAndMeterSpeakTheChosenLanguage) {
     EXPECT_EQ(captions[4], "Free memory (35 MB)");
     EXPECT_EQ(captions[6], "Optimise memory");
     EXPECT_EQ(captions.back(), "Exit");
-    EXPECT_EQ(form->M_SetValue->Caption, "Set amount (32MB)");
+    EXPECT_EQ(form->M_SetValue->Caption, "Set amount (32 MB)");
+    EXPECT_EQ(form->M_10->Caption, "10% (12 MB)");
   } else {
     EXPECT_EQ(captions[0], "システムリソース(100%)");
     EXPECT_EQ(captions[4], "空きメモリ(35MB)");
     EXPECT_EQ(captions.back(), "終了");
     EXPECT_EQ(form->M_SetValue->Caption, "設定値(32MB)");
+    EXPECT_EQ(form->M_10->Caption, "10%(12MB)");
   }
   // A box about a bad value comes after the language is known.
   ASSERT_EQ(platform->messageBoxes.size(), 1u);

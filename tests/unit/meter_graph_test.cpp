@@ -150,13 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, LastRunTextTest,
     testing::Values(RunTextCase{"None", false, false, false, false, 0, 0, -1, "最適化の記録なし", "No run yet"},
                     RunTextCase{"GoingOn", true, false, false, false, 100, 0, -1, "最適化中", "Optimising"},
-                    RunTextCase{"Holding", true, true, false, true, 100, 912, -1, "+812M 3分前 維持中", "+812M 3m ago holding"},
-                    RunTextCase{"HalfGone", true, true, false, true, 100, 900, 57 * kSecond, "+800M 3分前 57秒で半減", "+800M 3m ago halved in 57s"},
-                    RunTextCase{"HalfGoneInMinutes", true, true, false, true, 100, 900, 130 * kSecond, "+800M 3分前 2分で半減", "+800M 3m ago halved in 2m"},
-                    RunTextCase{"FreedNothing", true, true, false, true, 500, 500, -1, "0M 3分前 効果なし", "0M 3m ago no gain"},
-                    RunTextCase{"LessAfter", true, true, false, true, 500, 488, -1, "-12M 3分前 効果なし", "-12M 3m ago no gain"},
-                    RunTextCase{"Cancelled", true, true, true, true, 100, 400, -1, "中断 +300M 3分前 維持中", "Cancelled +300M 3m ago holding"},
-                    RunTextCase{"NotMeasured", true, true, false, false, 100, 0, -1, "3分前 測定できず", "3m ago not measured"}),
+                    RunTextCase{"Holding", true, true, false, true, 100, 912, -1, "+812M 3分前 維持中", "+812M, 3m ago, holding"},
+                    RunTextCase{"HalfGone", true, true, false, true, 100, 900, 57 * kSecond, "+800M 3分前 57秒で半減", "+800M, 3m ago, halved in 57s"},
+                    RunTextCase{"HalfGoneInMinutes", true, true, false, true, 100, 900, 130 * kSecond, "+800M 3分前 2分で半減", "+800M, 3m ago, halved in 2m"},
+                    RunTextCase{"FreedNothing", true, true, false, true, 500, 500, -1, "0M 3分前 効果なし", "0M, 3m ago, no gain"},
+                    RunTextCase{"LessAfter", true, true, false, true, 500, 488, -1, "-12M 3分前 効果なし", "-12M, 3m ago, no gain"},
+                    RunTextCase{"Cancelled", true, true, true, true, 100, 400, -1, "中断 +300M 3分前 維持中", "Cancelled +300M, 3m ago, holding"},
+                    RunTextCase{"NotMeasured", true, true, false, false, 100, 0, -1, "3分前 測定できず", "3m ago, not measured"}),
     [](const testing::TestParamInfo<RunTextCase>& info) { return std::string(info.param.name); });
 
 // --- on the main form ---------------------------------------------------------------------
