@@ -22,11 +22,18 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Wine shows the Japanese captions only under a Japanese locale.
+# Wine takes the user's display language from the locale: Japanese for most tests, English for
+# those of the English texts. A locale the machine lacks is generated.
 locales=$(locale -a 2>/dev/null || true)
-if ! grep -qi '^ja_JP\.utf-\?8$' <<<"$locales"; then
+wanted=()
+for locale in ja_JP en_US; do
+  grep -qi "^$locale\.utf-\?8\$" <<<"$locales" || wanted+=("$locale")
+done
+if ((${#wanted[@]})); then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  for locale in "${wanted[@]}"; do
+    $SUDO sed -i "s/^# *\($locale.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$locale.UTF-8 UTF-8" /etc/locale.gen || echo "$locale.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
   $SUDO locale-gen >/dev/null
 fi

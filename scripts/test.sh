@@ -102,19 +102,26 @@ collect() {  # collect PID...
   queued=()
 }
 
-# The two Wine prefixes (made once), while the build runs: making one is mostly waiting.
+# The Wine prefixes (made once), while the build runs: making one is mostly waiting. Two in
+# Japanese, one for each lane, and one in English for the tests of the English texts.
 source scripts/wine-env.sh
-prefixes=("$PWD/build/wineprefix-test" "$PWD/build/wineprefix-test2")
-boot_prefix() {  # boot_prefix PREFIX
-  WINEPREFIX=$1 timeout 300 bash -c 'source scripts/wine-env.sh; ensure_wine_prefix_checked'
+prefixes=("$PWD/build/wineprefix-test" "$PWD/build/wineprefix-test2" "$PWD/build/wineprefix-en")
+export E2E_ENGLISH_PREFIX=${prefixes[2]}
+boot_prefix() {  # boot_prefix PREFIX [LOCALE]
+  WINEPREFIX=$1 LOCALE=${2:-} timeout 300 bash -c \
+    'source scripts/wine-env.sh; [ -z "$LOCALE" ] || export LANG=$LOCALE LC_ALL=$LOCALE; ensure_wine_prefix_checked'
 }
 boot_prefixes() {
-  local first rc
+  local first english rc
   boot_prefix "${prefixes[0]}" &
   first=$!
+  boot_prefix "${prefixes[2]}" en_US.UTF-8 &
+  english=$!
   boot_prefix "${prefixes[1]}"
   rc=$?
-  wait "$first" && return $rc
+  wait "$first" || rc=1
+  wait "$english" || rc=1
+  return $rc
 }
 queue "Wine prefixes" "$logdir/prefixes.log"
 run_into "$logdir/prefixes.log" boot_prefixes &
@@ -158,11 +165,11 @@ in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
 windowed=InteractiveHandlesWin32Test.*:MenuAndSpinWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
 
 # Lane 1: the Windows unit tests, those that show windows, the random use of the program and the
-# end-to-end tests at 144 DPI.
+# end-to-end tests at 144 DPI and those of the language.
 queue "unit tests (Windows x64, Wine)" "$logdir/wine-unit.log"
 queue "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" "$logdir/wine-windowed.log"
 queue "end-to-end random use (Wine)" "$logdir/random-use.log"
-queue "end-to-end at 144 DPI (Wine)" "$logdir/e2e-144.log"
+queue "end-to-end at 144 DPI and in each language (Wine)" "$logdir/e2e-144.log"
 (
   export WINEPREFIX=${prefixes[0]} DISPLAY=${displays[0]}
   # A message box in a unit test would wait for a user for ever: the backend fails the run instead.
@@ -176,8 +183,9 @@ queue "end-to-end at 144 DPI (Wine)" "$logdir/e2e-144.log"
   unset VELMORA_NO_MODAL_BOXES
   # Some two minutes of random use with a fixed seed.
   run_into "$logdir/random-use.log" timeout 900 python3 tests/e2e/random_use_e2e.py
-  # The end-to-end tests at 144 DPI, which evens out the lanes' times.
-  E2E_ONLY=144_dpi run_into "$logdir/e2e-144.log" timeout 900 python3 tests/e2e/run_e2e.py
+  # The end-to-end tests at 144 DPI and those of the language (the English ones in their own
+  # prefix), which evens out the lanes' times.
+  E2E_ONLY=144_dpi,language run_into "$logdir/e2e-144.log" timeout 900 python3 tests/e2e/run_e2e.py
 ) &
 lane1=$!
 # Lane 2: the tray's handle budget, then the other end-to-end tests.
@@ -193,7 +201,7 @@ queue "end-to-end (Wine)" "$logdir/e2e.log"
   run_into "$logdir/wine-tray.log" timeout 900 "$WINELOADER" "$VELMORA_TESTS_EXE" \
     --gtest_filter=TrayHandlesWin32Test.*
   unset VELMORA_NO_MODAL_BOXES
-  E2E_SKIP=144_dpi run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
+  E2E_SKIP=144_dpi,language run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
 ) &
 lane2=$!
 collect "$asan" "$layering" "$lane1" "$lane2"

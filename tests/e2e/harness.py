@@ -1,4 +1,5 @@
 """Runs Velmora.exe under Wine on an X display, as a user would, and looks at what it leaves."""
+import contextlib
 import os
 import shutil
 import subprocess
@@ -9,11 +10,35 @@ EXE = os.path.join(ROOT, "build", "windows-x64", "Velmora.exe")
 WINE = "/usr/lib/wine/wine64"
 
 
+# The Unix locale Wine runs under, from which it takes the user's display language: Japanese
+# unless a test runs in a prefix of another language (in_prefix).
+LOCALE = "ja_JP.UTF-8"
+
+
 def wine_env():
     env = dict(os.environ)
     env.update(WINELOADER=WINE, WINEDEBUG="-all", WINEARCH="win64",
-               WINEDLLOVERRIDES="mscoree,mshtml=", LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
+               WINEDLLOVERRIDES="mscoree,mshtml=", LANG=LOCALE, LC_ALL=LOCALE)
     return env
+
+
+@contextlib.contextmanager
+def in_prefix(prefix, locale):
+    """Runs what follows in another Wine prefix under another locale, the prefix made first if
+    it is not there; its Wine processes are ended when it is left."""
+    global LOCALE
+    saved = os.environ["WINEPREFIX"], LOCALE
+    os.environ["WINEPREFIX"], LOCALE = prefix, locale
+    try:
+        if not os.path.exists(os.path.join(prefix, "system.reg")):
+            os.makedirs(prefix, exist_ok=True)
+            subprocess.run([WINE, "wineboot", "--init"], env=wine_env(), stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=300)
+            subprocess.run(["wineserver", "-w"], env=wine_env(), timeout=300)
+        yield prefix
+    finally:
+        kill_all()
+        os.environ["WINEPREFIX"], LOCALE = saved
 
 
 class Velmora:

@@ -562,6 +562,20 @@ for _name in ("second_start_hands_over_to_the_running_copy",
     desktop_test(_name)
 
 
+# --- the language: English in a prefix of its own, Japanese as ever ---------------------------
+def language_test(language):
+    @test
+    def fn():
+        import language_e2e
+        language_e2e.run(sys.modules[__name__], language)
+    fn.__name__ = "language_%s_box_and_settings_dialog_read_from_the_windows" % language.lower()
+    return fn
+
+
+for _language in ("English", "Japanese"):
+    language_test(_language)
+
+
 def in_dpi_groups(tests):
     """The tests at 96 DPI first, then those of each higher resolution, each group in the order
     written."""
