@@ -22,11 +22,17 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Wine shows the Japanese captions only under a Japanese locale.
+# Wine shows the Japanese captions only under a Japanese locale; the English pictures of the
+# guide are taken under an English one.
 locales=$(locale -a 2>/dev/null || true)
-if ! grep -qi '^ja_JP\.utf-\?8$' <<<"$locales"; then
+for wanted in ja_JP en_US; do
+  grep -qi "^$wanted\.utf-\?8\$" <<<"$locales" && continue
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO sed -i "s/^# *\($wanted.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+  grep -q "^$wanted.UTF-8 UTF-8" /etc/locale.gen || echo "$wanted.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  generate=1
+done
+if [ -n "${generate:-}" ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO locale-gen >/dev/null
 fi
