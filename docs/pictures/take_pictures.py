@@ -160,19 +160,38 @@ def start(settings):
     return v
 
 
+def change_until(before, name, done, seconds=30):
+    """Waits, on a loaded machine too, until what changed against `before` satisfies done(box)
+    in two screenshots in a row; returns that box."""
+    last = None
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        box = changed_box(before, shot(name))
+        if box is not None and done(box) and box == last:
+            return box
+        last = box
+        time.sleep(0.5)
+    raise SystemExit("pictures: %s did not show" % name)
+
+
 def open_menu(before_name):
+    """Opens the tray menu; returns the screenshot before it and the menu's box."""
     before = shot(before_name)
     harness.click(*harness.TRAY_ICON, button=3)
+    menu = change_until(before, before_name + "-menu", lambda box: True)
     time.sleep(1)  # the menu is drawn before it takes the keyboard
-    return before
+    return before, menu
 
 
 def choose(before_name, keys):
     """Chooses a menu command with the keyboard, counting from the bottom of the menu (the
-    hidden ヘルプ is left out), and takes the pointer off the icon, whose tooltip would show."""
-    before = open_menu(before_name)
+    hidden ヘルプ is left out), and takes the pointer off the icon, whose tooltip would show.
+    Returns once the menu has gone and what it opened shows: a picture taken while the menu
+    still showed would be a picture of the menu."""
+    before, menu = open_menu(before_name)
     harness.keys(*keys, "Return")
     harness.xdotool("mousemove", *AWAY)
+    change_until(before, before_name + "-chosen", lambda box: box != menu)
     return before
 
 
@@ -193,7 +212,7 @@ def tray_tooltip_menu_meter_dialogs():
     harness.xdotool("mousemove", *AWAY)
     time.sleep(2)
 
-    before = open_menu("menu-before")
+    before, _ = open_menu("menu-before")
     harness.keys("Up", "Up", "Up", "Up", "Right")  # メモリの最適化 and its submenu
     save_change(before, "menu")
     harness.keys("Escape", "Escape")
