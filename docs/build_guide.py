@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Turns the guide's source (docs/guide.md) into one HTML file with its pictures inside it.
+"""Turns a guide's source (docs/guide.md, Japanese, or docs/guide.en.md, English) into one HTML
+file with its pictures inside it.
 
 Usage: build_guide.py GUIDE.md PICTURES_DIR VERSION OUT.html
+
+The page's language is the one the source's name ends in (guide.en.md: English), else Japanese.
 
 The source uses a small part of Markdown, all that the guide needs: headings (#, ##, ###),
 paragraphs, lists (- and 1.), tables, code blocks indented by four spaces, `code`, **strong**,
@@ -20,8 +23,13 @@ import sys
 SMALL_PICTURE = 100
 SMALL_SCALE = 3
 
+FONTS = {
+    "ja": '"Yu Gothic UI", "Meiryo", "MS PGothic", sans-serif',
+    "en": '"Segoe UI", "Yu Gothic UI", "Meiryo", sans-serif',
+}
+
 STYLE = """
-body { font-family: "Yu Gothic UI", "Meiryo", "MS PGothic", sans-serif; line-height: 1.7;
+body { font-family: %s; line-height: 1.7;
        max-width: 52em; margin: 2em auto; padding: 0 1em; color: #222; }
 h1 { border-bottom: 3px solid #1e8c28; padding-bottom: .2em; }
 h2 { border-bottom: 1px solid #ccc; margin-top: 2em; }
@@ -163,16 +171,24 @@ def convert(source, guide):
     return title, "\n".join(body)
 
 
+def language_of(source_path):
+    m = re.search(r"\.([a-z]{2})\.md$", os.path.basename(source_path))
+    return m.group(1) if m else "ja"
+
+
 def main():
     source_path, pictures, version, out = sys.argv[1:5]
+    language = language_of(source_path)
+    if language not in FONTS:
+        raise SystemExit("build_guide: no fonts for the language %s" % language)
     with open(source_path, encoding="utf-8") as f:
         source = f.read().replace("{{VERSION}}", version)
     guide = Guide(pictures)
     title, body = convert(source, guide)
-    page = ('<!DOCTYPE html>\n<html lang="ja">\n<head>\n<meta charset="utf-8">\n'
+    page = ('<!DOCTYPE html>\n<html lang="%s">\n<head>\n<meta charset="utf-8">\n'
             '<meta name="viewport" content="width=device-width, initial-scale=1">\n'
             "<title>%s</title>\n<style>%s</style>\n</head>\n<body>\n%s\n</body>\n</html>\n" %
-            (html.escape(title), STYLE, body))
+            (language, html.escape(title), STYLE % FONTS[language], body))
     with open(out, "w", encoding="utf-8", newline="\n") as f:
         f.write(page)
     unused = sorted(set(n for n in os.listdir(pictures) if n.endswith(".png")) - set(guide.used))

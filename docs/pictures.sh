@@ -1,15 +1,28 @@
 #!/bin/bash
 # Takes the user guide's pictures from the real 64-bit Velmora.exe (build/windows-x64) under
-# Wine, in Japanese, in a virtual desktop at 96 DPI, with a fixed settings file and fixed figures
+# Wine, in a virtual desktop at 96 DPI, with a fixed settings file and fixed figures
 # (docs/pictures/fixed_figures.c), so that the same program gives the same pictures every run.
-# Usage: docs/pictures.sh OUTDIR
+# In Japanese (ja, the default) or in English (en): each language has a Wine prefix of its own,
+# made and run under that language's locale, and the program is told the language in its
+# settings file. The English pictures have "-en" in their names (menu-en.png).
+# Usage: docs/pictures.sh OUTDIR [ja|en]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=$(realpath -m "${1:-build/guide-pictures}")
+language=${2:-ja}
+source scripts/wine-env.sh
+case $language in
+  ja) export WINEPREFIX=$PWD/build/wineprefix-pictures ;;
+  en) export WINEPREFIX=$PWD/build/wineprefix-pictures-en
+      export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 ;;
+  *) echo "pictures: no language $language (ja or en)" >&2; exit 2 ;;
+esac
+if ! locale -a 2>/dev/null | grep -qix "${LANG%%.*}\.utf-\?8"; then
+  echo "pictures: the locale $LANG is missing (scripts/install-deps.sh makes it)" >&2
+  exit 1
+fi
 rm -rf "$out"
 mkdir -p "$out"
-source scripts/wine-env.sh
-export WINEPREFIX=$PWD/build/wineprefix-pictures
 scratch=$out/scratch
 mkdir -p "$scratch"
 gcc -shared -fPIC -O2 -Wall -o "$scratch/fixed_figures.so" docs/pictures/fixed_figures.c -ldl
@@ -29,5 +42,5 @@ fi
 wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 wineserver -k 2>/dev/null || true
 wineserver -w
-LD_PRELOAD=$scratch/fixed_figures.so python3 docs/pictures/take_pictures.py "$out"
+LD_PRELOAD=$scratch/fixed_figures.so python3 docs/pictures/take_pictures.py "$out" "$language"
 rm -rf "$scratch"

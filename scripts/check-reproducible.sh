@@ -29,7 +29,8 @@ if [ "$mode" = "--exes" ]; then
   files=(build/windows-x64/Velmora.exe build/windows-x64/Velmora.exe.debug
          build/windows-x86/Velmora.exe build/windows-x86/Velmora.exe.debug)
 else
-  files=("dist/$(cd "${clones[0]}" && ls dist)")
+  # The zip and the file with its hash beside it.
+  mapfile -t files < <(cd "${clones[0]}" && ls -d dist/*)
 fi
 status=0
 for f in "${files[@]}"; do

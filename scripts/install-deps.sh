@@ -22,8 +22,8 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# Wine takes the user's display language from the locale: Japanese for most tests, English for
-# those of the English texts. A locale the machine lacks is generated.
+# Wine takes the user's display language from the locale: Japanese for most tests and the
+# Japanese pictures, English for those of the English texts. A locale the machine lacks is generated.
 locales=$(locale -a 2>/dev/null || true)
 wanted=()
 for locale in ja_JP en_US; do

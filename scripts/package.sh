@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the release zip, dist/Velmora-<version>.zip: the 64-bit and the 32-bit Velmora.exe
-# (each in a folder named after the Windows it is for), the user guide as one HTML file with
-# pictures of the program as it is (taken under Wine by docs/pictures.sh), the licence, and
-# SHA256SUMS for all of them. The version comes from framework/version.h; every date in the zip
-# is the commit's, so two runs on the same commit give the same bytes
-# (scripts/check-reproducible.sh shows it).
+# (each in a folder named after the Windows it is for), the user guide in Japanese and in
+# English, each as one HTML file with pictures of the program as it is in that language (taken
+# under Wine by docs/pictures.sh), the licence, and SHA256SUMS for all of them. Beside the zip,
+# dist/Velmora-<version>.zip.sha256 holds the zip's own SHA-256, to publish with it. The version
+# comes from framework/version.h; every date in the zip is the commit's, so two runs on the same
+# commit give the same bytes (scripts/check-reproducible.sh shows it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -27,8 +28,11 @@ cp build/windows-x64/Velmora.exe "$stage/Windows-64bit/Velmora.exe"
 cp build/windows-x86/Velmora.exe "$stage/Windows-32bit/Velmora.exe"
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 
-bash docs/pictures.sh build/guide-pictures
+bash docs/pictures.sh build/guide-pictures ja
 python3 docs/build_guide.py docs/guide.md build/guide-pictures "$version" "$stage/Velmora-guide.html"
+bash docs/pictures.sh build/guide-pictures-en en
+python3 docs/build_guide.py docs/guide.en.md build/guide-pictures-en "$version" \
+  "$stage/Velmora-guide-en.html"
 
 mkdir -p dist
 zip=dist/Velmora-$version.zip
@@ -36,5 +40,6 @@ python3 scripts/release_zip.py "$stage" "$zip"
 echo "$zip: $(stat -c %s "$zip") bytes"
 echo "Velmora.exe 64-bit: $(stat -c %s "$stage/Windows-64bit/Velmora.exe") bytes," \
      "32-bit: $(stat -c %s "$stage/Windows-32bit/Velmora.exe") bytes;" \
-     "$(find build/guide-pictures -name '*.png' | wc -l) pictures"
-sha256sum "$zip"
+     "$(find build/guide-pictures build/guide-pictures-en -name '*.png' | wc -l) pictures"
+(cd dist && sha256sum --check --quiet "${zip#dist/}.sha256")
+cat "$zip.sha256"

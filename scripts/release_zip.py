@@ -4,7 +4,11 @@
 Usage: release_zip.py FOLDER ZIP
 
 The zip holds FOLDER itself (its name is the top folder in the zip) with a SHA256SUMS file for
-everything else in it, written first. Entries are in a fixed order (sorted by path, folders
+everything else in it, written first. Beside the zip goes ZIP.sha256, the zip's own SHA-256 in
+the form sha256sum writes and checks ("HASH  NAME"): the figure to publish on the release page.
+SHA256SUMS inside the zip only shows that the files match each other (a damaged download); a
+replaced zip brings sums that match its own files, so only a hash published apart from the zip
+shows that a download is the published one. Entries are in a fixed order (sorted by path, folders
 before their files), every date is SOURCE_DATE_EPOCH (the commit's time; the zip format keeps
 local time with two-second steps, taken here as UTC), and the permissions are fixed, so two
 builds of the same commit give the same zip wherever and whenever they run."""
@@ -73,6 +77,10 @@ def main():
             with open(os.path.join(folder, path), "rb") as f:
                 z.writestr(entry("%s/%s" % (top, path), date), f.read(), compresslevel=9)
     os.replace(tmp, out)
+    with open(out, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(out + ".sha256", "w", encoding="ascii", newline="\n") as f:
+        f.write("%s  %s\n" % (digest, os.path.basename(out)))
 
 
 if __name__ == "__main__":

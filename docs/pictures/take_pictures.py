@@ -3,8 +3,12 @@
 96 DPI, with a fixed settings file and fixed figures (fixed_figures.so, loaded into Wine, gives
 an 8 GB machine with 3172 MB free and 12 % CPU usage), so that every run draws the same pixels.
 
-Usage (from docs/pictures.sh, which sets up the display, the prefix and the figures):
-    take_pictures.py OUTDIR
+Usage (from docs/pictures.sh, which sets up the display, the prefix, the locale and the figures):
+    take_pictures.py OUTDIR [ja|en]
+
+The language is the program's (told in its settings file) and the locale's that Wine runs in;
+the English pictures have "-en" in their names (menu-en.png), so that one guide never shows the
+other's by mistake.
 
 Each picture is cut to what it shows: the region that changed on screen against a picture taken
 just before (the tooltip, the menu, the meter, a dialog, the balloon), the notification area
@@ -25,6 +29,12 @@ import harness  # noqa: E402
 from harness import Velmora  # noqa: E402
 
 OUT = os.path.abspath(sys.argv[1])
+LANGUAGE = sys.argv[2] if len(sys.argv) > 2 else "ja"
+# The [Etc] Language setting, the locale Wine runs in, and what the pictures' names end in.
+LANGUAGES = {"ja": (1, "ja_JP.UTF-8", ""), "en": (2, "en_US.UTF-8", "-en")}
+if LANGUAGE not in LANGUAGES:
+    raise SystemExit("pictures: no language %s (ja or en)" % LANGUAGE)
+LANGUAGE_SETTING, LOCALE, NAME_SUFFIX = LANGUAGES[LANGUAGE]
 SCRATCH = os.path.join(OUT, "scratch")
 # Inside the prefix's drive C, so that the paths the program shows are the same in any clone.
 WORK = os.path.join(os.environ["WINEPREFIX"], "drive_c", "pictures")
@@ -50,11 +60,24 @@ HK_Window=Ctrl+Alt+W
 HK_Switch=Ctrl+Alt+S
 [Window]
 HistoryGraph=0
+[Etc]
+Language={language}
 """
 # The meter is shown without its history graph: the graph's line is as long as the program has
 # run, and that differs from one run of this script to the next by a column or two.
 
 grabber = None
+_wine_env = harness.wine_env
+
+
+def wine_env_in_language():
+    """The harness's Wine settings, with the locale of the pictures' language."""
+    env = _wine_env()
+    env.update(LANG=LOCALE, LC_ALL=LOCALE)
+    return env
+
+
+harness.wine_env = wine_env_in_language
 
 
 def write_meminfo(available_mb):
@@ -86,7 +109,7 @@ def changed_box(before, after, bottom=HEIGHT):
 
 
 def write_png(args, name):
-    path = os.path.join(OUT, name + ".png")
+    path = os.path.join(OUT, name + NAME_SUFFIX + ".png")
     subprocess.run(["convert", *args, "-strip", "-define", "png:exclude-chunks=date,time", path],
                    check=True, timeout=60)
     return path
@@ -95,7 +118,7 @@ def write_png(args, name):
 def save(source, box, name):
     x, y, w, h = box
     write_png([source, "-crop", "%dx%d+%d+%d" % (w, h, x, y), "+repage"], name)
-    print("%s: %dx%d" % (name, w, h))
+    print("%s%s: %dx%d" % (name, NAME_SUFFIX, w, h))
 
 
 def save_change(before, name, settle=1.0, bottom=HEIGHT):
@@ -137,26 +160,45 @@ def start(settings):
     return v
 
 
+def change_until(before, name, done, seconds=30):
+    """Waits, on a loaded machine too, until what changed against `before` satisfies done(box)
+    in two screenshots in a row; returns that box."""
+    last = None
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        box = changed_box(before, shot(name))
+        if box is not None and done(box) and box == last:
+            return box
+        last = box
+        time.sleep(0.5)
+    raise SystemExit("pictures: %s did not show" % name)
+
+
 def open_menu(before_name):
+    """Opens the tray menu; returns the screenshot before it and the menu's box."""
     before = shot(before_name)
     harness.click(*harness.TRAY_ICON, button=3)
+    menu = change_until(before, before_name + "-menu", lambda box: True)
     time.sleep(1)  # the menu is drawn before it takes the keyboard
-    return before
+    return before, menu
 
 
 def choose(before_name, keys):
     """Chooses a menu command with the keyboard, counting from the bottom of the menu (the
-    hidden ヘルプ is left out), and takes the pointer off the icon, whose tooltip would show."""
-    before = open_menu(before_name)
+    hidden ヘルプ is left out), and takes the pointer off the icon, whose tooltip would show.
+    Returns once the menu has gone and what it opened shows: a picture taken while the menu
+    still showed would be a picture of the menu."""
+    before, menu = open_menu(before_name)
     harness.keys(*keys, "Return")
     harness.xdotool("mousemove", *AWAY)
+    change_until(before, before_name + "-chosen", lambda box: box != menu)
     return before
 
 
 def tray_tooltip_menu_meter_dialogs():
     # Starts on free memory; the next-figure hotkey then goes through none and the three
     # resources and ends on CPU usage.
-    start(SETTINGS.format(figure=4, interval=2000))
+    start(SETTINGS.format(figure=4, interval=2000, language=LANGUAGE_SETTING))
     for name in ["tray-mem", "tray-none", "tray-sys", "tray-user", "tray-gdi", "tray-cpu"]:
         if name != "tray-mem":
             harness.keys("ctrl+alt+s")
@@ -170,7 +212,7 @@ def tray_tooltip_menu_meter_dialogs():
     harness.xdotool("mousemove", *AWAY)
     time.sleep(2)
 
-    before = open_menu("menu-before")
+    before, _ = open_menu("menu-before")
     harness.keys("Up", "Up", "Up", "Up", "Right")  # メモリの最適化 and its submenu
     save_change(before, "menu")
     harness.keys("Escape", "Escape")
@@ -208,7 +250,7 @@ def result_balloon_and_banner():
     # No periodic reading in this run: the free memory before a run is the one read last (at
     # start-up, or when the previous banner ended), and the one after is read when the run ends.
     write_meminfo(FREE_MB)
-    v = start(SETTINGS.format(figure=5, interval=0))
+    v = start(SETTINGS.format(figure=5, interval=0, language=LANGUAGE_SETTING))
     before = shot("balloon-before")
     for attempt in range(4):
         frames = held_run(v, before if attempt == 0 else None)
