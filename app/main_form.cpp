@@ -164,7 +164,6 @@ void TMainForm::ShowSetValue(const std::string& label) {
 
 void TMainForm::ApplyLanguage(int32_t choice) {
   ChooseLanguage(choice);
-  languageChoice_ = choice;
   ShowMenuTexts();
   UpdateDefragMenu();
   L_Meter->Caption = TextOf(TextId::MeterNames);

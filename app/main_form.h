@@ -140,7 +140,6 @@ class TMainForm : public TForm, public TSettingsHost {
   void SetHistoryGraph(bool on);
   // Shows every text from now on in the language of this choice (a LanguageChoice).
   void ApplyLanguage(int32_t choice);
-  int32_t LanguageSetting() const { return languageChoice_; }
 
   // Read-only views of the private state, for tests.
   int32_t TrayInfo() const { return FTrayInfo; }
@@ -250,7 +249,6 @@ class TMainForm : public TForm, public TSettingsHost {
   TTickClock historyClock_;
   bool historyGraph_ = true;
   std::string setValueLabel_;  // the amount in the set amount's caption
-  int32_t languageChoice_ = 0;  // the settings file's choice of language
 
   bool trayInfoRead_ = false;
   std::optional<int32_t> storedTrayInfo_;

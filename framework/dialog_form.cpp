@@ -24,7 +24,8 @@ WindowParams DialogParams(const std::string& caption, int clientWidth, int clien
 }  // namespace
 
 int DialogTextWidth(const std::string& text) {
-  const int dpi = OpeningDpi() > 0 ? OpeningDpi() : 96;
+  const int opening = OpeningDpi();
+  const int dpi = opening > 0 ? opening : 96;
   const int pixels = Application->Platform().DialogTextWidth(text, dpi);
   return (pixels * 96 + dpi - 1) / dpi;
 }

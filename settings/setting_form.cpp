@@ -26,7 +26,12 @@ constexpr int kThumbLength = 20;
 constexpr int kPageSize = 2;
 // Spin edits are 21 high, 49 wide for three characters and 65 for five: the widest digits of
 // the Japanese Gothic faces take 8 pixels each at 12 pixels (96 DPI).
-TBounds SpinAt(int left, int top, int width = 49) { return {left, top, width, 21}; }
+constexpr int kSpinHeight = 21;
+
+// A control of a row as the layout places it, at the row's height.
+TBounds At(const LayoutRow& row, size_t index, int top, int height) {
+  return {row[index].left, top, row[index].width, height};
+}
 }  // namespace
 
 std::string PathToShow(const std::string& path) {
@@ -194,15 +199,6 @@ void TSettingForm::FrameControls(TPanel* page, TextId groupCaption) {
   new TGroupBox(this, page->Handle(), {0, 0, layout_.groupWidth, kGroupBox.height}, TextOf(groupCaption));
 }
 
-void TSettingForm::Place(const LayoutRow& row, std::initializer_list<TWinControl*> controls) {
-  auto piece = row.begin();
-  for (TWinControl* control : controls) {
-    if (piece == row.end()) break;
-    if (control) control->SetBounds(piece->left, control->Top(), piece->width, control->Height());
-    ++piece;
-  }
-}
-
 void TSettingForm::BuildPages() {
   Tab_Defrag = AddPage();
   WindowHandle p = Tab_Defrag->Handle();
@@ -216,19 +212,16 @@ void TSettingForm::BuildPages() {
   const SettingFormLayout& l = layout_;
   Tab_AutoDefrag = AddPage();
   p = Tab_AutoDefrag->Handle();
-  Chk_AutoMemory = new TCheckBox(this, p, {8, 24, 84, 17}, TextOf(TextId::AutoMemoryCheck));
-  E_AutoMemory = new TEditUpDown(this, p, SpinAt(93, 23, 65));
-  auto* memoryAfter = new TStaticLabel(this, p, {161, 28, 88, 13}, TextOf(TextId::AutoMemoryAfter));
-  Place(l.autoMemory, {Chk_AutoMemory, E_AutoMemory, memoryAfter});
-  Chk_AutoTime = new TCheckBox(this, p, {8, 48, 21, 17}, TextOf(TextId::AutoTimeCheck));
-  E_AutoTime = new TEditUpDown(this, p, SpinAt(29, 47, 65));
-  auto* timeAfter = new TStaticLabel(this, p, {102, 52, 147, 13}, TextOf(TextId::AutoTimeAfter));
-  Place(l.autoTime, {Chk_AutoTime, E_AutoTime, timeAfter});
-  Chk_AutoCPU = new TCheckBox(this, p, {8, 74, 92, 17}, TextOf(TextId::AutoCpuCheck));
-  E_AutoCPU = new TEditUpDown(this, p, SpinAt(101, 71));
-  auto* cpuAfter = new TStaticLabel(this, p, {155, 76, 78, 13}, TextOf(TextId::AutoCpuAfter));
-  Place(l.autoCpu, {Chk_AutoCPU, E_AutoCPU, cpuAfter});
-  Place(l.autoCpuSecond, {new TStaticLabel(this, p, {28, 95, 150, 13}, TextOf(TextId::AutoCpuSecondLine))});
+  Chk_AutoMemory = new TCheckBox(this, p, At(l.autoMemory, 0, 24, 17), TextOf(TextId::AutoMemoryCheck));
+  E_AutoMemory = new TEditUpDown(this, p, At(l.autoMemory, 1, 23, kSpinHeight));
+  new TStaticLabel(this, p, At(l.autoMemory, 2, 28, 13), TextOf(TextId::AutoMemoryAfter));
+  Chk_AutoTime = new TCheckBox(this, p, At(l.autoTime, 0, 48, 17), TextOf(TextId::AutoTimeCheck));
+  E_AutoTime = new TEditUpDown(this, p, At(l.autoTime, 1, 47, kSpinHeight));
+  new TStaticLabel(this, p, At(l.autoTime, 2, 52, 13), TextOf(TextId::AutoTimeAfter));
+  Chk_AutoCPU = new TCheckBox(this, p, At(l.autoCpu, 0, 74, 17), TextOf(TextId::AutoCpuCheck));
+  E_AutoCPU = new TEditUpDown(this, p, At(l.autoCpu, 1, 71, kSpinHeight));
+  new TStaticLabel(this, p, At(l.autoCpu, 2, 76, 13), TextOf(TextId::AutoCpuAfter));
+  new TStaticLabel(this, p, At(l.autoCpuSecond, 0, 95, 13), TextOf(TextId::AutoCpuSecondLine));
 
   FrameControls(Tab_AutoDefrag, TextId::GroupAutomatic);
 
@@ -241,49 +234,37 @@ void TSettingForm::BuildPages() {
 
   Tab_Hotkey = AddPage();
   p = Tab_Hotkey->Handle();
-  auto* optimiseLabel = new TStaticLabel(this, p, {4, 28, 138, 13}, TextOf(TextId::HotkeyOptimise));
-  HK_Defrag = new THotKey(this, p, {143, 25, 121, 18});
-  Place(l.hotkeyOptimise, {optimiseLabel, HK_Defrag});
-  auto* windowLabel = new TStaticLabel(this, p, {4, 50, 138, 13}, TextOf(TextId::HotkeyWindow));
-  HK_Window = new THotKey(this, p, {143, 47, 121, 18});
-  Place(l.hotkeyWindow, {windowLabel, HK_Window});
-  auto* switchLabel = new TStaticLabel(this, p, {4, 73, 138, 13}, TextOf(TextId::HotkeySwitch));
-  HK_Switch = new THotKey(this, p, {143, 70, 121, 18});
-  Place(l.hotkeySwitch, {switchLabel, HK_Switch});
+  new TStaticLabel(this, p, At(l.hotkeyOptimise, 0, 28, 13), TextOf(TextId::HotkeyOptimise));
+  HK_Defrag = new THotKey(this, p, At(l.hotkeyOptimise, 1, 25, 18));
+  new TStaticLabel(this, p, At(l.hotkeyWindow, 0, 50, 13), TextOf(TextId::HotkeyWindow));
+  HK_Window = new THotKey(this, p, At(l.hotkeyWindow, 1, 47, 18));
+  new TStaticLabel(this, p, At(l.hotkeySwitch, 0, 73, 13), TextOf(TextId::HotkeySwitch));
+  HK_Switch = new THotKey(this, p, At(l.hotkeySwitch, 1, 70, 18));
   // A key without Ctrl or Alt clears a field (the fields take none such): the one that says so.
-  L_HotkeyHint = new TStaticLabel(this, p, {4, 94, 260, 13}, TextOf(TextId::HotkeyHint));
-  Place(l.hotkeyHint, {L_HotkeyHint});
+  L_HotkeyHint = new TStaticLabel(this, p, At(l.hotkeyHint, 0, 94, 13), TextOf(TextId::HotkeyHint));
 
   FrameControls(Tab_Hotkey, TextId::GroupHotkeys);
 
   Tab_Desine = AddPage();
   p = Tab_Desine->Handle();
-  ComboBox_Design = new TComboBox(this, p, {8, 32, 169, 20});
-  CB = new TSelectColorButton(this, p, {182, 30, 43, 25});
-  Place(l.design, {ComboBox_Design, CB});
-  Chk_Transparent = new TCheckBox(this, p, {8, 64, 220, 17}, TextOf(TextId::TransparentCheck));
-  Place(l.transparent, {Chk_Transparent});
-  Chk_HistoryGraph = new TCheckBox(this, p, {8, 86, 250, 17}, TextOf(TextId::HistoryGraphCheck));
-  Place(l.historyGraph, {Chk_HistoryGraph});
+  ComboBox_Design = new TComboBox(this, p, At(l.design, 0, 32, 20));
+  CB = new TSelectColorButton(this, p, At(l.design, 1, 30, 25));
+  Chk_Transparent = new TCheckBox(this, p, At(l.transparent, 0, 64, 17), TextOf(TextId::TransparentCheck));
+  Chk_HistoryGraph = new TCheckBox(this, p, At(l.historyGraph, 0, 86, 17), TextOf(TextId::HistoryGraphCheck));
 
   FrameControls(Tab_Desine, TextId::GroupDesign);
 
   Tab_ETC = AddPage();
   p = Tab_ETC->Handle();
-  Chk_Result = new TCheckBox(this, p, {16, 16, 212, 17}, TextOf(TextId::ResultCheck));
-  Place(l.result, {Chk_Result});
-  auto* xLabel = new TStaticLabel(this, p, {5, 44, 162, 13}, TextOf(TextId::TrayTextX));
-  E_PosX = new TEditUpDown(this, p, SpinAt(168, 40));
-  Place(l.trayX, {xLabel, E_PosX});
-  auto* yLabel = new TStaticLabel(this, p, {5, 71, 162, 13}, TextOf(TextId::TrayTextY));
-  E_PosY = new TEditUpDown(this, p, SpinAt(168, 67));
-  Place(l.trayY, {yLabel, E_PosY});
-  Chk_StartWithWindows = new TCheckBox(this, p, {16, 92, 240, 17}, TextOf(TextId::StartWithWindowsCheck));
-  Place(l.startWithWindows, {Chk_StartWithWindows});
+  Chk_Result = new TCheckBox(this, p, At(l.result, 0, 16, 17), TextOf(TextId::ResultCheck));
+  new TStaticLabel(this, p, At(l.trayX, 0, 44, 13), TextOf(TextId::TrayTextX));
+  E_PosX = new TEditUpDown(this, p, At(l.trayX, 1, 40, kSpinHeight));
+  new TStaticLabel(this, p, At(l.trayY, 0, 71, 13), TextOf(TextId::TrayTextY));
+  E_PosY = new TEditUpDown(this, p, At(l.trayY, 1, 67, kSpinHeight));
+  Chk_StartWithWindows = new TCheckBox(this, p, At(l.startWithWindows, 0, 92, 17), TextOf(TextId::StartWithWindowsCheck));
   // Clear of the check box above and of the group box's edges.
-  auto* languageLabel = new TStaticLabel(this, p, {16, 118, 92, 13}, TextOf(TextId::LanguageLabel));
-  ComboBox_Language = new TComboBox(this, p, {112, 114, 152, 20});
-  Place(l.language, {languageLabel, ComboBox_Language});
+  new TStaticLabel(this, p, At(l.language, 0, 118, 13), TextOf(TextId::LanguageLabel));
+  ComboBox_Language = new TComboBox(this, p, At(l.language, 1, 114, 20));
 
   FrameControls(Tab_ETC, TextId::GroupOther);
 

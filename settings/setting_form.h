@@ -89,8 +89,6 @@ class TSettingForm : public TDialogForm {
 
  private:
   TSettingForm(TComponent* owner, TSettingsHost& host, SettingFormLayout layout);
-  // Places a row's controls as the layout says, in their order.
-  void Place(const LayoutRow& row, std::initializer_list<TWinControl*> controls);
   void BuildPages();
   TPanel* AddPage();
   void FrameControls(TPanel* page, TextId groupCaption);
