@@ -1,7 +1,8 @@
 #!/bin/bash
 # Takes the user guide's pictures from the real 64-bit Velmora.exe (build/windows-x64) under
-# Wine, in a virtual desktop at 96 DPI, with a fixed settings file and fixed figures
-# (docs/pictures/fixed_figures.c), so that the same program gives the same pictures every run.
+# Wine, in a virtual desktop at 96 DPI, with a fixed settings file, fixed figures and, for the
+# meter's history graph, a clock the script moves on (docs/pictures/fixed_figures.c), so that
+# the same program gives the same pictures every run.
 # In Japanese (ja, the default) or in English (en): each language has a Wine prefix of its own,
 # made and run under that language's locale, and the program is told the language in its
 # settings file. The English pictures have "-en" in their names (menu-en.png).
@@ -27,6 +28,9 @@ scratch=$out/scratch
 mkdir -p "$scratch"
 gcc -shared -fPIC -O2 -Wall -o "$scratch/fixed_figures.so" docs/pictures/fixed_figures.c -ldl
 export VELMORA_MEMINFO=$scratch/meminfo
+# The clock the picture script holds Wine's clocks at (0: they run).
+export VELMORA_CLOCK=$scratch/clock
+head -c 8 /dev/zero >"$VELMORA_CLOCK"
 unset DISPLAY
 start_xvfb
 cleanup() { timeout 30 wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true; }
@@ -43,4 +47,8 @@ wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >
 wineserver -k 2>/dev/null || true
 wineserver -w
 LD_PRELOAD=$scratch/fixed_figures.so python3 docs/pictures/take_pictures.py "$out" "$language"
+# The history graph's picture in a Wine session of its own, whose clock the script slows down.
+wineserver -k 2>/dev/null || true
+wineserver -w
+LD_PRELOAD=$scratch/fixed_figures.so python3 docs/pictures/take_pictures.py "$out" "$language" graph
 rm -rf "$scratch"

@@ -3,6 +3,17 @@
 // VELMORA_MEMINFO (total and available, in /proc/meminfo form; the picture script rewrites it
 // to show an optimisation's result), and CPU usage at 12 % (the idle time in /proc/uptime
 // advances at 88 % of the clock on every processor). Everything else reads the real system.
+//
+// The clock too, for the picture of the meter's history graph: the file named by VELMORA_CLOCK
+// holds 8 bytes, a number of nanoseconds. While it is 0, Wine's processes read the real clocks;
+// once the picture script writes a number there, every monotonic clock of every Wine process
+// (the server's included) goes SLOW_DOWN times slower than the real one, from that number on:
+// it reads real / SLOW_DOWN + the number. The script moves it on by writing a larger number.
+// Ten seconds of real time then pass as one, so what happens between two moves of the script
+// is seen as happening at the moment it chose, give or take far less than the graph's columns
+// (5 s) and texts (whole minutes) can show: the graph comes out the same in every run. Not
+// held still, nor slowed down further: Wine's input waits with timeouts, and would stall.
+// Other processes (the script, xdotool, ImageMagick) keep the real clock.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,11 +22,14 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <stdint.h>
+#include <sys/syscall.h>
 #include <sys/sysinfo.h>
 #include <time.h>
 #include <unistd.h>
 
 #define IDLE_SHARE 0.88
+#define SLOW_DOWN 10
 
 static int is(const char* path, const char* name) { return path && strcmp(path, name) == 0; }
 
@@ -31,9 +45,14 @@ static size_t meminfo_text(char* buffer, size_t size) {
   return n;
 }
 
+// The system's own clock, past the one below.
+static int real_clock_gettime(clockid_t clock, struct timespec* t) {
+  return (int)syscall(SYS_clock_gettime, clock, t);
+}
+
 static size_t uptime_text(char* buffer, size_t size) {
   struct timespec t;
-  clock_gettime(CLOCK_BOOTTIME, &t);
+  real_clock_gettime(CLOCK_BOOTTIME, &t);
   double up = t.tv_sec + t.tv_nsec / 1e9;
   return (size_t)snprintf(buffer, size, "%.6f %.6f\n", up, up * get_nprocs() * IDLE_SHARE);
 }
@@ -132,4 +151,44 @@ int sysinfo(struct sysinfo* info) {
     info->sharedram = 0;
   }
   return result;
+}
+
+// The slow clocks' start (0: the clocks run as they are), mapped from VELMORA_CLOCK; null in a
+// process that keeps the real clock.
+static const volatile int64_t* held_time(void) {
+  static const volatile int64_t* held;
+  static volatile int looked;
+  if (looked) return held;
+  const char* name = getenv("VELMORA_CLOCK");
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  exe[n > 0 ? n : 0] = 0;
+  if (name && strstr(exe, "wine")) {
+    int fd = (int)syscall(SYS_openat, AT_FDCWD, name, O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      void* p = mmap(NULL, sizeof(int64_t), PROT_READ, MAP_SHARED, fd, 0);
+      close(fd);
+      if (p != MAP_FAILED) held = p;
+    }
+  }
+  looked = 1;
+  return held;
+}
+
+int clock_gettime(clockid_t clock, struct timespec* t) {
+  if (clock == CLOCK_MONOTONIC || clock == CLOCK_MONOTONIC_RAW || clock == CLOCK_MONOTONIC_COARSE ||
+      clock == CLOCK_BOOTTIME) {
+    const volatile int64_t* held = held_time();
+    const int64_t from = held ? *held : 0;
+    if (from > 0) {
+      struct timespec real;
+      int result = real_clock_gettime(clock, &real);
+      if (result != 0) return result;
+      const int64_t ns = ((int64_t)real.tv_sec * 1000000000 + real.tv_nsec) / SLOW_DOWN + from;
+      t->tv_sec = ns / 1000000000;
+      t->tv_nsec = ns % 1000000000;
+      return 0;
+    }
+  }
+  return real_clock_gettime(clock, t);
 }

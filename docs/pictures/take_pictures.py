@@ -14,9 +14,11 @@ Each picture is cut to what it shows: the region that changed on screen against 
 just before (the tooltip, the menu, the meter, a dialog, the balloon), the notification area
 (the tray icon), or frames of the icon (the result banner). PNGs are written without time
 chunks. Nothing that depends on timing gets into a picture: each is taken once the screen has
-settled, and the banner's frames are chosen by what they show (see banner_strip)."""
+settled, the banner's frames are chosen by what they show (see banner_strip), and the history
+graph is drawn on a clock the script moves on (see meter_with_graph)."""
 import os
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -30,6 +32,9 @@ from harness import Velmora  # noqa: E402
 
 OUT = os.path.abspath(sys.argv[1])
 LANGUAGE = sys.argv[2] if len(sys.argv) > 2 else "ja"
+# "graph": the picture of the meter's history graph alone, on the slowed clock (see
+# meter_with_graph); otherwise every other picture.
+PART = sys.argv[3] if len(sys.argv) > 3 else "all"
 # The [Etc] Language setting, the locale Wine runs in, and what the pictures' names end in.
 LANGUAGES = {"ja": (1, "ja_JP.UTF-8", ""), "en": (2, "en_US.UTF-8", "-en")}
 if LANGUAGE not in LANGUAGES:
@@ -40,6 +45,7 @@ SCRATCH = os.path.join(OUT, "scratch")
 WORK = os.path.join(os.environ["WINEPREFIX"], "drive_c", "pictures")
 DESKTOP = "velmora-pictures"
 MEMINFO = os.environ["VELMORA_MEMINFO"]
+CLOCK = os.environ["VELMORA_CLOCK"]
 WIDTH, HEIGHT = harness.DESKTOP_SIZE
 TASKBAR_TOP = HEIGHT - 20
 TRAY_CROP = (WIDTH - 40, TASKBAR_TOP, 40, 20)  # the notification area, Velmora's icon alone
@@ -52,6 +58,7 @@ TOTAL_MB, FREE_MB, FREE_AFTER_MB = 8192, 3172, 3420
 SETTINGS = """[TrayIcon]
 TrayInfo={figure}
 RefreshInterval={interval}
+ResultFlag={result}
 [Defrag]
 Value=256
 [HotKey]
@@ -59,12 +66,13 @@ HK_Defrag=Ctrl+Alt+D
 HK_Window=Ctrl+Alt+W
 HK_Switch=Ctrl+Alt+S
 [Window]
-HistoryGraph=0
+HistoryGraph={graph}
 [Etc]
 Language={language}
 """
-# The meter is shown without its history graph: the graph's line is as long as the program has
-# run, and that differs from one run of this script to the next by a column or two.
+# The meter is shown without its history graph, but for the one picture of the graph, which is
+# taken on a held clock (see meter_with_graph): on the running clock the graph's line is as
+# long as the program has run, and that differs from one run of this script to the next.
 
 grabber = None
 _wine_env = harness.wine_env
@@ -198,7 +206,7 @@ def choose(before_name, keys):
 def tray_tooltip_menu_meter_dialogs():
     # Starts on free memory; the next-figure hotkey then goes through none and the three
     # resources and ends on CPU usage.
-    start(SETTINGS.format(figure=4, interval=2000, language=LANGUAGE_SETTING))
+    start(SETTINGS.format(figure=4, interval=2000, result=1, graph=0, language=LANGUAGE_SETTING))
     for name in ["tray-mem", "tray-none", "tray-sys", "tray-user", "tray-gdi", "tray-cpu"]:
         if name != "tray-mem":
             harness.keys("ctrl+alt+s")
@@ -250,7 +258,7 @@ def result_balloon_and_banner():
     # No periodic reading in this run: the free memory before a run is the one read last (at
     # start-up, or when the previous banner ended), and the one after is read when the run ends.
     write_meminfo(FREE_MB)
-    v = start(SETTINGS.format(figure=5, interval=0, language=LANGUAGE_SETTING))
+    v = start(SETTINGS.format(figure=5, interval=0, result=1, graph=0, language=LANGUAGE_SETTING))
     before = shot("balloon-before")
     for attempt in range(4):
         frames = held_run(v, before if attempt == 0 else None)
@@ -258,6 +266,54 @@ def result_balloon_and_banner():
             return
         print("pictures: a banner frame was missed; once more (%d)" % (attempt + 1))
     raise SystemExit("pictures: the banner's frames could not all be seen")
+
+
+SLOW_DOWN = 10  # as in fixed_figures.c
+
+
+def slow_clock(now_ns):
+    """Makes Wine's monotonic clocks (fixed_figures.so) read now_ns and go on SLOW_DOWN times
+    slower than the real one; returns the number written, to move them on from."""
+    start = now_ns - time.monotonic_ns() // SLOW_DOWN
+    move_clock(start)
+    return start
+
+
+def move_clock(start):
+    with open(CLOCK, "r+b") as f:
+        f.write(struct.pack("<q", start))
+
+
+def meter_with_graph():
+    """The meter with its history graph, after one run 3 minutes ago that freed 248 MB which
+    still hold. Wine's clock is slowed down from before the run, so that the seconds the script
+    takes pass as a second or so: it is moved on by 11 minutes (the readings before lie more
+    than 10 minutes back, so the line of 3172 MB spans the whole graph up to the run), the run
+    takes the narrowest band, then the clock is moved on by 3 minutes, where 3420 MB is read and
+    the meter is drawn. Nothing that is drawn depends on how long anything took. No periodic
+    reading in this run: the one after the run is taken by the next-figure hotkey, whose banner
+    ends in a reading. Taken in a Wine session of its own (docs/pictures.sh): after the other
+    pictures, in the same session, its hotkeys did not arrive, and once slowed the clock does not
+    go at its own pace again."""
+    write_meminfo(FREE_MB)
+    start(SETTINGS.format(figure=5, interval=0, result=0, graph=1, language=LANGUAGE_SETTING))
+    harness.click(*AWAY)  # the desktop has the keyboard, so that the hotkeys arrive
+    time.sleep(1)
+    write_meminfo(FREE_AFTER_MB)  # read when the run ends; before it, the start-up's reading
+    clock = slow_clock(time.monotonic_ns() + 11 * 60 * 10**9)
+    time.sleep(1)
+    harness.keys("ctrl+alt+d")
+    time.sleep(2)
+    settled(TRAY_CROP, quiet=3)  # the progress in the icon has ended
+    move_clock(clock + 3 * 60 * 10**9)
+    time.sleep(1)
+    harness.keys("ctrl+alt+s")
+    time.sleep(2)
+    settled(TRAY_CROP, quiet=5, seconds=120)  # the banner, then the next figure, read now
+    harness.xdotool("mousemove", *AWAY)
+    before = shot("meter-graph-before")
+    harness.keys("ctrl+alt+w")
+    save_change(before, "meter-graph", settle=3)
 
 
 def optimise_by_double_click():
@@ -363,8 +419,11 @@ def main():
     grabber = grab.Grabber()
     write_meminfo(FREE_MB)
     try:
-        tray_tooltip_menu_meter_dialogs()
-        result_balloon_and_banner()
+        if PART == "graph":
+            meter_with_graph()
+        else:
+            tray_tooltip_menu_meter_dialogs()
+            result_balloon_and_banner()
     finally:
         harness.kill_all()
 
