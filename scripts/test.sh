@@ -4,11 +4,12 @@
 # build refuses a subsystem that reaches past the framework, and the end-to-end tests that drive
 # Velmora.exe under Wine on a virtual display.
 #
-# What can run side by side does: the Wine prefixes are made while the build runs; the Wine
-# tests run in two lanes, each with a display and a Wine prefix of its own, as soon as the
-# prefixes are there (much of a Wine test is waiting for a window to show); the sanitizer shares
-# and the layering check run beside them at a lower priority, on the processor time the lanes
-# leave. Each step's output is shown whole when it ends.
+# What can run side by side does: the Wine prefixes are made while the Windows x64 build runs;
+# the Wine tests run in two lanes, each with a display and a Wine prefix of its own, as soon as
+# that build and the prefixes are there (much of a Wine test is waiting for a window to show);
+# the other presets' build, the native and sanitizer runs and the layering check run beside them
+# at a lower priority, on the processor time the lanes leave. Each step's output is shown whole
+# when it ends.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
@@ -42,9 +43,9 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 # Counts a step that has ended: its status, its wall time, and the tests it ran (a step that is
-# no test runner counts as one test).
-account() {  # account NAME LOG STATUS SECONDS
-  local name=$1 log=$2 rc=$3 seconds=$4 ok=1 p f
+# no test runner counts as one test, a build as none).
+account() {  # account NAME LOG STATUS SECONDS [build]
+  local name=$1 log=$2 rc=$3 seconds=$4 kind=${5:-} ok=1 p f
   timings+=("$(printf '%5d s  %s' "$seconds" "$name")")
   ((rc == 0)) || ok=0
   tr -d '\r' <"$log" >"$log.txt"  # Windows programs end their lines with CR LF
@@ -58,22 +59,14 @@ account() {  # account NAME LOG STATUS SECONDS
   f=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p; s/^.*: [0-9]+ passed, ([0-9]+) failed$/\1/p;
                s/^[0-9]+% tests passed, ([0-9]+) tests? failed out of [0-9]+$/\1/p' "$log.txt" | tail -n 1)
   if [ -z "$p$f" ]; then p=$ok; f=$((1 - ok)); fi
+  if [ "$kind" = build ]; then p=0 f=0; fi
   # A ctest total counts the failed tests too.
   if grep -qE '^[0-9]+% tests passed' "$log.txt"; then p=$((p - ${f:-0})); fi
-  ((ok == 0 && ${f:-0} == 0)) && f=1  # a runner that crashed without its summary
+  ((ok == 0 && ${f:-0} == 0)) && [ "$kind" != build ] && f=1  # a runner that crashed without its summary
   ((${f:-0} > 0)) && ok=0  # failed tests fail the step whatever the runner answered
   tests_passed=$((tests_passed + ${p:-0}))
   tests_failed=$((tests_failed + ${f:-0}))
   if ((ok)); then results+=("ok    $name"); else results+=("FAIL  $name"); failed_steps=$((failed_steps + 1)); fi
-}
-
-# Runs one step now, its output shown as it comes.
-step() {  # step NAME COMMAND...
-  local name=$1 log="$logdir/step-${#results[@]}.log" t0=$SECONDS
-  shift
-  echo "== $name"
-  "$@" 2>&1 | tee "$log"
-  account "$name" "$log" "${PIPESTATUS[0]}" $((SECONDS - t0))
 }
 
 # Runs a command with its output into LOG; its status and wall time go to LOG.status.
@@ -88,16 +81,17 @@ run_into() {  # run_into LOG COMMAND...
 # Steps run in the background: `queue NAME LOG` names the steps in the order they are to be
 # shown, `collect PID...` waits for the background jobs and then shows and counts each step.
 queued=()
-queue() { queued+=("$1|$2"); }
+queue() { queued+=("$1|$2|${3:-}"); }  # queue NAME LOG [build]
 collect() {  # collect PID...
-  local pid entry name log rc seconds
+  local pid entry name log kind rc seconds
   for pid in "$@"; do wait "$pid"; done
   for entry in "${queued[@]}"; do
-    name=${entry%%|*} log=${entry#*|}
+    IFS='|' read -r name log kind <<<"$entry"
     echo "== $name"
-    cat "$log" 2>/dev/null
+    [ -f "$log" ] || echo "not run: a step it needs failed" >"$log"
+    cat "$log"
     if [ -f "$log.status" ]; then read -r rc seconds <"$log.status"; else rc=1 seconds=0; fi
-    account "$name" "$log" "$rc" "$seconds"
+    account "$name" "$log" "$rc" "$seconds" "$kind"
   done
   queued=()
 }
@@ -127,16 +121,26 @@ queue "Wine prefixes" "$logdir/prefixes.log"
 run_into "$logdir/prefixes.log" boot_prefixes &
 boot=$!
 
-timed "build" bash scripts/build.sh || exit 1
+# The Windows x64 program and its tests first, on every core: the Wine lanes below need them.
+timed "build (Windows x64)" bash scripts/build.sh windows-x64 || exit 1
 
-step "unit tests (native)" ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
-step "Windows executables" timeout 120 bash scripts/check-binaries.sh
-
-# The sanitizer run in two shares and the layering check, beside the Wine lanes below: they use
-# the processors all the time, the lanes now and then, so they yield to the lanes.
+# Beside the Wine lanes, at a lower priority (the lanes use the processors now and then, these all
+# the time): the other presets' build, then the native unit tests, the check of both Windows
+# executables and the sanitizer run in two shares; and the layering check, which configures a
+# scratch copy of its own. A step after a failed build fails for want of its result.
+queue "build (Linux, Linux with sanitizers, Windows x86)" "$logdir/build-rest.log" build
+queue "unit tests (native)" "$logdir/native.log"
+queue "Windows executables" "$logdir/binaries.log"
 queue "unit tests (AddressSanitizer, UBSan)" "$logdir/asan.log"
-run_into "$logdir/asan.log" nice -n 10 timeout 900 bash scripts/gtest-shards.sh 2 build/native-asan/velmora-tests --gtest_brief=1 &
-asan=$!
+(
+  run_into "$logdir/build-rest.log" nice -n 10 bash scripts/build.sh native native-asan windows-x86
+  read -r rc _ <"$logdir/build-rest.log.status"
+  ((rc == 0)) || exit 1
+  run_into "$logdir/native.log" nice -n 10 ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
+  run_into "$logdir/binaries.log" timeout 120 bash scripts/check-binaries.sh
+  run_into "$logdir/asan.log" nice -n 10 timeout 900 bash scripts/gtest-shards.sh 2 build/native-asan/velmora-tests --gtest_brief=1
+) &
+linux=$!
 queue "layering: the build refuses each planted escape" "$logdir/layering.log"
 run_into "$logdir/layering.log" nice -n 10 timeout 1200 bash scripts/check-layering.sh &
 layering=$!
@@ -164,12 +168,10 @@ in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
 # program does: outside one, Wine stalls on every window shown or hidden.
 windowed=InteractiveHandlesWin32Test.*:MenuAndSpinWin32Test.*:DialogWin32Test.*:SettingFormWin32Test.*:AboutFormWin32Test.*:LightLabelWin32Test.*
 
-# Lane 1: the Windows unit tests, those that show windows, the random use of the program and the
-# end-to-end tests at 144 DPI and those of the language.
+# Lane 1: the Windows unit tests, those that show windows and the random use of the program.
 queue "unit tests (Windows x64, Wine)" "$logdir/wine-unit.log"
 queue "windows, dialogs and their handle budgets (Windows x64, Wine desktop)" "$logdir/wine-windowed.log"
 queue "end-to-end random use (Wine)" "$logdir/random-use.log"
-queue "end-to-end at 144 DPI and in each language (Wine)" "$logdir/e2e-144.log"
 (
   export WINEPREFIX=${prefixes[0]} DISPLAY=${displays[0]}
   # A message box in a unit test would wait for a user for ever: the backend fails the run instead.
@@ -183,12 +185,10 @@ queue "end-to-end at 144 DPI and in each language (Wine)" "$logdir/e2e-144.log"
   unset VELMORA_NO_MODAL_BOXES
   # Some two minutes of random use with a fixed seed.
   run_into "$logdir/random-use.log" timeout 900 python3 tests/e2e/random_use_e2e.py
-  # The end-to-end tests at 144 DPI and those of the language (the English ones in their own
-  # prefix), which evens out the lanes' times.
-  E2E_ONLY=144_dpi,language run_into "$logdir/e2e-144.log" timeout 900 python3 tests/e2e/run_e2e.py
 ) &
 lane1=$!
-# Lane 2: the tray's handle budget, then the other end-to-end tests.
+# Lane 2: the tray's handle budget, then the end-to-end tests (the English ones in a prefix of
+# their own).
 queue "tray handle budget (Windows x64, Wine)" "$logdir/wine-tray.log"
 queue "end-to-end (Wine)" "$logdir/e2e.log"
 (
@@ -201,10 +201,10 @@ queue "end-to-end (Wine)" "$logdir/e2e.log"
   run_into "$logdir/wine-tray.log" timeout 900 "$WINELOADER" "$VELMORA_TESTS_EXE" \
     --gtest_filter=TrayHandlesWin32Test.*
   unset VELMORA_NO_MODAL_BOXES
-  E2E_SKIP=144_dpi,language run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
+  run_into "$logdir/e2e.log" timeout 1500 python3 tests/e2e/run_e2e.py
 ) &
 lane2=$!
-collect "$asan" "$layering" "$lane1" "$lane2"
+collect "$linux" "$layering" "$lane1" "$lane2"
 
 echo
 printf '%s\n' "${timings[@]}"

@@ -586,8 +586,7 @@ def main():
     os.makedirs(WORK, exist_ok=True)
     harness.kill_all()  # whatever ran before in the prefix; each test then ends its own
     passed = failed = 0
-    # E2E_ONLY and E2E_SKIP: parts of test names, comma-separated (the test script runs the
-    # tests in two lanes side by side this way).
+    # E2E_ONLY and E2E_SKIP: parts of test names, comma-separated (to run some of the tests).
     only = [part for part in os.environ.get("E2E_ONLY", "").split(",") if part]
     skip = [part for part in os.environ.get("E2E_SKIP", "").split(",") if part]
     # The prefix may have been left at another resolution by a run that was cut short.
