@@ -1,6 +1,7 @@
-# Targets that only the tests use (the test program and the test framework) compile without
-# optimisation: most of their compile otherwise goes into optimising the test bodies, which run
-# once. In a Release build they go without debug information too. The layers they test compile
+# Targets that only the tests use (the test program, the test framework, and in the Windows
+# presets the headless backend) compile without optimisation: most of their compile otherwise
+# goes into optimising the test bodies, which run once. In a Release build they go without
+# debug information too. The layers they test compile
 # as the preset says (in the Windows presets as the shipped program's). The shipped program links
 # with GNU ld; the Windows test program with LLVM's linker where it is installed.
 if(WIN32)
