@@ -98,6 +98,10 @@ collect() {  # collect PID...
 
 # The Wine prefixes (made once), while the build runs: making one is mostly waiting. Two in
 # Japanese, one for each lane, and one in English for the tests of the English texts.
+# The builds keep the caller's locale: the compiler cache keys its entries on it, and in the Wine
+# steps' locale (set just below) they would miss every entry made by a build outside this script.
+caller_locale=$(export -p | grep -E '^declare -x (LANG|LC_ALL)=' || true)
+in_caller_locale() { (unset LANG LC_ALL; eval "$caller_locale"; "$@"); }
 source scripts/wine-env.sh
 prefixes=("$PWD/build/wineprefix-test" "$PWD/build/wineprefix-test2" "$PWD/build/wineprefix-en")
 export E2E_ENGLISH_PREFIX=${prefixes[2]}
@@ -122,7 +126,7 @@ run_into "$logdir/prefixes.log" boot_prefixes &
 boot=$!
 
 # The Windows x64 program and its tests first, on every core: the Wine lanes below need them.
-timed "build (Windows x64)" bash scripts/build.sh windows-x64 || exit 1
+timed "build (Windows x64)" in_caller_locale bash scripts/build.sh windows-x64 || exit 1
 
 # Beside the Wine lanes, at a lower priority (the lanes use the processors now and then, these all
 # the time): the other presets' build, then the native unit tests, the check of both Windows
@@ -133,7 +137,7 @@ queue "unit tests (native)" "$logdir/native.log"
 queue "Windows executables" "$logdir/binaries.log"
 queue "unit tests (AddressSanitizer, UBSan)" "$logdir/asan.log"
 (
-  run_into "$logdir/build-rest.log" nice -n 10 bash scripts/build.sh native native-asan windows-x86
+  run_into "$logdir/build-rest.log" in_caller_locale nice -n 10 bash scripts/build.sh native native-asan windows-x86
   read -r rc _ <"$logdir/build-rest.log.status"
   ((rc == 0)) || exit 1
   run_into "$logdir/native.log" nice -n 10 ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
