@@ -204,6 +204,7 @@ void TMainForm::FormCreate(TObject*) {
 
 void TMainForm::StartUp() {
   settingsFile_ = ChooseSettingsFile();
+  RestoreCutShortWrite(settingsFile_);
   {
     TIniFile ini(settingsFile_);
     try {

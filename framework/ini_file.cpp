@@ -80,7 +80,41 @@ bool ReplaceFile(const std::string& path, const std::string& content) {
   RemoveFileUtf8(temp);
   return false;
 }
+
+// Writes content into the file itself (the same file under every name it has), flushed.
+bool OverwriteFile(const std::string& path, const std::string& content) {
+  FILE* file = OpenFileUtf8(path, "wb");
+  if (file == nullptr) return false;
+  bool ok = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+  ok = FlushToDisk(file) && ok;
+  return std::fclose(file) == 0 && ok;
+}
+
+// The copy of the file's content kept while it is written in place.
+std::string KeptCopyOf(const std::string& path) { return path + ".~kept"; }
+
+// A file with more than one name (a package manager's persist link beside the exe) is written
+// in place, since a rename would leave the other name with the old settings. The content as it
+// was is kept beside it first: a write cut short is undone from it at the next start, and a
+// refused one at once.
+bool WriteInPlace(const std::string& path, const std::string& before, const std::string& content) {
+  const std::string kept = KeptCopyOf(path);
+  if (!ReplaceFile(kept, before)) return false;
+  if (OverwriteFile(path, content)) {
+    RemoveFileUtf8(kept);
+    return true;
+  }
+  if (OverwriteFile(path, before)) RemoveFileUtf8(kept);
+  return false;
+}
 }  // namespace
+
+void RestoreCutShortWrite(const std::string& path) {
+  const std::string kept = KeptCopyOf(path);
+  std::optional<std::string> before = ReadFileContent(kept);
+  if (!before) return;
+  if (OverwriteFile(path, *before)) RemoveFileUtf8(kept);
+}
 
 std::optional<std::string> TIniFile::ReadValue(const std::string& section,
                                              const std::string& key) const {
@@ -124,15 +158,18 @@ void TIniFile::WriteEntries(const std::vector<Entry>& entries) {
   auto fail = [this] { throw EIniFileException(Text(TextId::CannotWrite, {fileName_})); };
   // Opening for update both reads the old lines and proves the file may be written: a
   // read-only file must refuse the write even where the folder would allow the rename.
+  RestoreCutShortWrite(path);
   std::string content;
   FILE* file = OpenFileUtf8(path, "r+b");
-  if (file != nullptr) {
+  const bool exists = file != nullptr;
+  if (exists) {
     bool ok = ReadAll(file, content);
     std::fclose(file);
     if (!ok) fail();
   } else if (errno != ENOENT) {
     fail();
   }
+  const std::string before = content;
   for (const Entry& e : entries) {
     std::optional<std::string> written = IniDocument(content).WithKey(e.section, e.key, e.value);
     if (!written) {
@@ -140,7 +177,9 @@ void TIniFile::WriteEntries(const std::vector<Entry>& entries) {
     }
     content = std::move(*written);
   }
-  if (!ReplaceFile(path, content)) fail();
+  const bool written = exists && LinkCountUtf8(path) > 1 ? WriteInPlace(path, before, content)
+                                                                  : ReplaceFile(path, content);
+  if (!written) fail();
 }
 
 void TIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {

@@ -6,7 +6,10 @@
 // its own lines (one key, or a batch of keys), in the file's encoding and line-end style, and
 // replaces the file atomically
 // (temporary file beside it, then a rename), so an interrupted write leaves the old or the new
-// file, never a part of one.
+// file, never a part of one. A file with more than one name (hard links, as a package manager
+// keeps a settings file it carries over updates) is written in place instead, so that every
+// name shows the new settings; its old content is kept beside it meanwhile
+// (RestoreCutShortWrite).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,6 +59,10 @@ class TIniFile {
 // Whether a write of the file would be taken now: the file, where it exists, opens for update,
 // and a new file can be made beside it, as a write makes its temporary file there.
 bool CanWriteIniFile(const std::string& path);
+// Undoes a write in place that was cut short (by a crash or a power cut): the content kept
+// beside the file before it is put back. Nothing to do, and no cost beyond one failed open,
+// when the last write finished.
+void RestoreCutShortWrite(const std::string& path);
 // Copies the file byte for byte to `to`, replacing it in one step; false when either fails.
 bool CopyIniFile(const std::string& from, const std::string& to);
 

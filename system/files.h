@@ -24,3 +24,5 @@ std::vector<std::string> FileNamesIn(const std::string& folder);
 bool MakeFolderUtf8(const std::string& path);
 // Whether a file (not a folder) stands at the path.
 bool IsFileUtf8(const std::string& path);
+// How many names (hard links) the file at the path has; 0 when it cannot be asked.
+uint32_t LinkCountUtf8(const std::string& path);

@@ -39,3 +39,8 @@ bool IsFileUtf8(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+uint32_t LinkCountUtf8(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? static_cast<uint32_t>(info.st_nlink) : 0;
+}

@@ -60,3 +60,14 @@ bool IsFileUtf8(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+uint32_t LinkCountUtf8(const std::string& path) {
+  // Asking needs no right to the file's data: the share flags let any writer keep it open.
+  const HANDLE file = CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool ok = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  return ok ? information.nNumberOfLinks : 0;
+}

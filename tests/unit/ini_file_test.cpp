@@ -19,6 +19,7 @@
 #include <string>
 
 #include "framework/exceptions.h"
+#include "system/files.h"
 #include "tests/unit/ini_file_cases.h"
 
 namespace {
@@ -351,7 +352,96 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"/opt/v1.05/velmora", "/opt/v1.05/velmora.ini"},
                     PathCase{"/opt/velmora/Velmora.exe", "/opt/velmora/Velmora.ini"}));
 
+// ---- a file with more than one name ----
+
+// A package manager keeps the settings over updates as a second name (hard link) of the file
+// beside the exe: a write must reach the file behind both names, not a new file under one. The
+// names are counted by the system (the C library's stat counts one on Windows).
+TEST_F(IniFileTest, FileWithTwoNamesIsWrittenInPlaceAndBothNamesShowIt) {
+  Put("; kept\r\n[S]\r\nK=old\r\n");
+  const fs::path other = dir_ / "persisted.ini";
+  fs::create_hard_link(path_, other);
+  Ini().WriteString("S", "K", "new");
+  Ini().WriteEntries({{"S", "A", "1"}, {"T", "B", "2"}});
+  EXPECT_EQ(LinkCountUtf8(Utf8(path_)), 2u);
+  EXPECT_EQ(Get(), "; kept\r\n[S]\r\nK=new\r\nA=1\r\n[T]\r\nB=2\r\n");
+  EXPECT_EQ(TIniFile(Utf8(other)).ReadString("S", "K", ""), "new");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"Velmora.ini", "persisted.ini"}));
+  // A file of one name is still replaced whole, as before.
+  fs::remove(other);
+  Ini().WriteString("S", "K", "single");
+  EXPECT_EQ(Ini().ReadString("S", "K", ""), "single");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"Velmora.ini"}));
+}
+
+// A write in place cut short leaves a part of the new file; the content kept beside it puts the
+// old one back, at the next start or before the next write, under both names.
+TEST_F(IniFileTest, WriteInPlaceCutShortIsUndoneFromTheKeptCopy) {
+  for (const bool byNextWrite : {false, true}) {
+    SCOPED_TRACE(byNextWrite ? "undone by the next write" : "undone at the next start");
+    Put("[S]\r\nK=old\r\nL=whole\r\n");
+    const fs::path other = dir_ / "persisted.ini";
+    fs::remove(other);
+    fs::create_hard_link(path_, other);
+    {
+      std::ofstream kept(dir_ / "Velmora.ini.~kept", std::ios::binary);
+      kept << "[S]\r\nK=old\r\nL=whole\r\n";
+    }
+    {
+      std::ofstream half(path_, std::ios::binary | std::ios::trunc);  // same file: both names
+      half << "[S]\r\nK=ne";
+    }
+    if (byNextWrite) {
+      Ini().WriteString("S", "M", "after");
+    } else {
+      RestoreCutShortWrite(Utf8(path_));
+    }
+    const TIniFile linked(Utf8(other));
+    EXPECT_EQ(linked.ReadString("S", "K", ""), "old");
+    EXPECT_EQ(linked.ReadString("S", "L", ""), "whole");
+    EXPECT_EQ(linked.ReadString("S", "M", ""), byNextWrite ? "after" : "");
+    EXPECT_EQ(LinkCountUtf8(Utf8(path_)), 2u);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"Velmora.ini", "persisted.ini"}));
+  }
+  // With nothing kept, nothing changes.
+  const std::string before = Get();
+  RestoreCutShortWrite(Utf8(path_));
+  EXPECT_EQ(Get(), before);
+}
+
 #ifndef _WIN32
+// A write in place killed at any moment: after the next start's restore the file, under both
+// names, is the old or the new one, never a part.
+TEST_F(IniFileTest, WriteInPlaceKilledHalfWayIsWholeUnderBothNamesAfterTheRestore) {
+  const std::string longValue(4000, 'v');
+  Ini().WriteString("S", "K", "old");
+  const fs::path other = dir_ / "persisted.ini";
+  fs::create_hard_link(path_, other);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TIniFile ini(Utf8(path_));
+      for (int i = 0;; ++i) {
+        try {
+          ini.WriteEntries({{"S", "K", i % 2 ? "old" : "new"}, {"S", "Long", i % 2 ? "" : longValue}});
+        } catch (...) {
+        }
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200 + 700 * round));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    RestoreCutShortWrite(Utf8(path_));
+    const TIniFile linked(Utf8(other));
+    const std::string value = linked.ReadString("S", "K", "missing");
+    const std::string longRead = linked.ReadString("S", "Long", "missing");
+    EXPECT_TRUE((value == "old" && (longRead.empty() || longRead == "missing")) || (value == "new" && longRead == longValue.substr(0, 2047)))
+        << "round " << round << ": " << value;
+    EXPECT_EQ(LinkCountUtf8(Utf8(path_)), 2u) << "round " << round;
+  }
+}
+
 // A write killed at any moment (here: a child process writing in a loop, stopped with SIGKILL)
 // leaves the old or the new file, never a part of one; the temporary file it may leave goes
 // with the next write.

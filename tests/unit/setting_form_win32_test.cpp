@@ -26,6 +26,11 @@
 #include "win32/win32_backend.h"
 
 namespace {
+// A callback's calling convention is __stdcall on 32-bit Windows, which a lambda does not have.
+BOOL CALLBACK CollectSettingChild(HWND child, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+  return TRUE;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -357,13 +362,8 @@ TEST_F(SettingFormWin32Test, EveryTextShowsWholeInEachLanguage) {
       for (THotKey* field : {dialog.HK_Defrag, dialog.HK_Window, dialog.HK_Switch})
         field->SetHotKey(scCtrl | scShift | scAlt | 'W');
       std::vector<HWND> controls;
-      EnumChildWindows(
-          reinterpret_cast<HWND>(dialog.Handle()),
-          [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-          },
-          reinterpret_cast<LPARAM>(&controls));
+      EnumChildWindows(reinterpret_cast<HWND>(dialog.Handle()), CollectSettingChild,
+                       reinterpret_cast<LPARAM>(&controls));
       int measured = 0;
       for (HWND control : controls) {
         wchar_t name[32] = {};
