@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake make g++ python3 ccache lld clang libclang-rt-dev
+  cmake make g++ python3 python3-yaml ccache lld clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686

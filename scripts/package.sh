@@ -3,7 +3,8 @@
 # (each in a folder named after the Windows it is for), the user guide in Japanese and in
 # English, each as one HTML file with pictures of the program as it is in that language (taken
 # under Wine by docs/pictures.sh), the licence, and SHA256SUMS for all of them. Beside the zip,
-# dist/Velmora-<version>.zip.sha256 holds the zip's own SHA-256, to publish with it. The version
+# dist/Velmora-<version>.zip.sha256 holds the zip's own SHA-256, to publish with it, and
+# dist/winget/ and dist/scoop/ the package managers' manifests of the zip. The version
 # comes from framework/version.h; every date in the zip is the commit's, so two runs on the same
 # commit give the same bytes (scripts/check-reproducible.sh shows it).
 set -euo pipefail
@@ -43,3 +44,7 @@ echo "Velmora.exe 64-bit: $(stat -c %s "$stage/Windows-64bit/Velmora.exe") bytes
      "$(find build/guide-pictures build/guide-pictures-en -name '*.png' | wc -l) pictures"
 (cd dist && sha256sum --check --quiet "${zip#dist/}.sha256")
 cat "$zip.sha256"
+# The winget manifest set and the Scoop manifest of this zip, checked as the test run checks them.
+rm -rf dist/winget dist/scoop
+python3 scripts/write_manifests.py "$zip" "$version" dist "$(python3 scripts/check_imports.py --print-version)"
+/usr/bin/python3 scripts/check_manifests.py "$zip" dist

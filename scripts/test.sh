@@ -126,22 +126,32 @@ run_into "$logdir/prefixes.log" boot_prefixes &
 boot=$!
 
 # The Windows x64 program and its tests first, on every core: the Wine lanes below need them.
+# Every target of every preset is built, so that none stops compiling unseen (the tools, the
+# 32-bit test program, the benchmarks): with the compiler cache warm, what the test run does not
+# use costs only its links.
+export VELMORA_BUILD_ALL=1
 timed "build (Windows x64)" in_caller_locale bash scripts/build.sh windows-x64 || exit 1
 
 # Beside the Wine lanes, at a lower priority (the lanes use the processors now and then, these all
 # the time): the other presets' build, then the native unit tests, the check of both Windows
 # executables and the sanitizer run in two shares; and the layering check, which configures a
 # scratch copy of its own. A step after a failed build fails for want of its result.
-queue "build (Linux, Linux with sanitizers, Windows x86)" "$logdir/build-rest.log" build
+queue "guides: every quote is the program's text" "$logdir/quotes.log"
+queue "build (Linux, Linux with sanitizers, Windows x86, benchmarks)" "$logdir/build-rest.log" build
 queue "unit tests (native)" "$logdir/native.log"
 queue "Windows executables" "$logdir/binaries.log"
+queue "Windows versions: the exes' imports, the table and the claims" "$logdir/imports.log"
+queue "winget and Scoop manifests" "$logdir/packages.log"
 queue "unit tests (AddressSanitizer, UBSan)" "$logdir/asan.log"
 (
-  run_into "$logdir/build-rest.log" in_caller_locale nice -n 10 bash scripts/build.sh native native-asan windows-x86
+  run_into "$logdir/quotes.log" timeout 60 python3 scripts/check_guide_quotes.py
+  run_into "$logdir/build-rest.log" in_caller_locale nice -n 10 bash scripts/build.sh native native-asan windows-x86 bench
   read -r rc _ <"$logdir/build-rest.log.status"
   ((rc == 0)) || exit 1
   run_into "$logdir/native.log" nice -n 10 ctest --test-dir build/native --output-on-failure -j"$(nproc)" --timeout 120
   run_into "$logdir/binaries.log" timeout 120 bash scripts/check-binaries.sh
+  run_into "$logdir/imports.log" timeout 60 python3 scripts/check_imports.py
+  run_into "$logdir/packages.log" timeout 120 bash scripts/check-packages.sh
   run_into "$logdir/asan.log" nice -n 10 timeout 900 bash scripts/gtest-shards.sh 2 build/native-asan/velmora-tests --gtest_brief=1
 ) &
 linux=$!
