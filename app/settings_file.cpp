@@ -10,11 +10,23 @@ namespace {
 char SeparatorOf(const std::string& folder) {
   return folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos ? '/' : '\\';
 }
+// winget unpacks a portable package into a folder of its own under
+// %LOCALAPPDATA%\Microsoft\WinGet\Packages and replaces that folder at every upgrade and
+// removes it at uninstall: a settings file beside the exe there would go with it.
+bool InFolderReplacedByUpdates(const std::string& exePath) {
+  std::string path = exePath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return path.find("\\microsoft\\winget\\packages\\") != std::string::npos;
+}
 }  // namespace
 
 std::string ChooseSettingsFile() {
-  const std::string beside = SettingsPathFor(ExecutablePath());
-  if (CanWriteIniFile(beside)) return beside;
+  const std::string exe = ExecutablePath();
+  const std::string beside = SettingsPathFor(exe);
+  if (!InFolderReplacedByUpdates(exe) && CanWriteIniFile(beside)) return beside;
   const std::string data = UserDataFolder();
   if (data.empty()) return beside;
   const char separator = SeparatorOf(data);

@@ -5,7 +5,8 @@
 // <application data>\Velmora\Velmora.ini, made on first use as a copy of the file beside the
 // executable when there is one (so defaults an administrator left there carry over). When
 // neither place can be written, the file beside the executable: reads work, and a write
-// reports that it cannot be made.
+// reports that it cannot be made. An exe that winget installed lives in a folder that winget
+// replaces at each upgrade: its settings go to the user's own file from the start.
 //
 // The choice is made once, when the program starts, and every read and write of that run uses
 // it: a file held for a moment by a backup or sync program then makes one write fail (and say

@@ -40,9 +40,19 @@ def c_string(literals):
     return text
 
 
+LANGUAGE_ENTRY = re.compile(r'\{Language::\w+,\s*"([^"]*)",\s*"([^"]*)",\s*\w+,\s*(\w+)Texts\}')
+TABLE_LANGUAGE = {"Japanese": "ja", "English": "en"}
+
+
 def read_table(language):
     with open(os.path.join(ROOT, TABLES[language]), encoding="utf-8") as f:
-        return [(m.group(1), c_string(m.group(2))) for m in ENTRY.finditer(f.read())]
+        entries = [(m.group(1), c_string(m.group(2))) for m in ENTRY.finditer(f.read())]
+    # The settings page lists a language by its own name while it is shown, else by its English
+    # one (texts/texts.h, kLanguageList).
+    with open(os.path.join(ROOT, "texts", "texts.h"), encoding="utf-8") as f:
+        for own, english, table in LANGUAGE_ENTRY.findall(f.read()):
+            entries.append(("LanguageItem" + table, own if TABLE_LANGUAGE.get(table) == language else english))
+    return entries
 
 
 HOLE = "\x00"  # a part the guide leaves out, in a quote made comparable with a text

@@ -18,9 +18,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = os.path.join(ROOT, "scripts", "windows_api_versions.tsv")
 EXES = [("build/windows-x64/Velmora.exe", "x86_64-w64-mingw32-objdump"),
         ("build/windows-x86/Velmora.exe", "i686-w64-mingw32-objdump")]
-# Windows versions in the order they came out, with the version number a PE header gives.
+# Windows versions in the order they came out, with the version number a PE header gives (4.0,
+# NT 4 and 95, is older than the oldest the table names).
 VERSIONS = ["2000", "XP", "Vista", "7", "8", "8.1", "10", "10 1607"]
-PE_VERSIONS = {(5, 0): "2000", (5, 1): "XP", (5, 2): "XP", (6, 0): "Vista", (6, 1): "7",
+PE_VERSIONS = {(4, 0): "2000", (5, 0): "2000", (5, 1): "XP", (5, 2): "XP", (6, 0): "Vista", (6, 1): "7",
                (6, 2): "8", (6, 3): "8.1", (10, 0): "10"}
 SOURCE_DIRS = ["app", "controls", "framework", "optimiser", "probe", "settings", "system", "win32"]
 LOOKUP = re.compile(r'GetProcAddress\w*\(\s*[^;]*?,\s*"(\w+)"\s*\)')

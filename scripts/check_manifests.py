@@ -81,11 +81,12 @@ def main():
                 problems.append("%s: %s's InstallerSha256 is not the zip's (%s)" % (path, i.get("Architecture"), sha256))
             if not str(i.get("InstallerUrl", "")).startswith("https://"):
                 problems.append("%s: %s's InstallerUrl is not https" % (path, i.get("Architecture")))
-            files = i.get("NestedInstallerFiles") or []
-            if len(files) != 1 or not in_zip(files[0].get("RelativeFilePath", "")) or not files[0].get("PortableCommandAlias"):
+            nested_files = i.get("NestedInstallerFiles") or []
+            if (len(nested_files) != 1 or not in_zip(nested_files[0].get("RelativeFilePath", ""))
+                    or not nested_files[0].get("PortableCommandAlias")):
                 problems.append("%s: %s's nested exe is not one exe of the zip with a command alias" % (path, i.get("Architecture")))
-            elif i.get("Architecture") == "x86" and "32bit" not in files[0]["RelativeFilePath"]:
-                problems.append("%s: the x86 installer runs %s" % (path, files[0]["RelativeFilePath"]))
+            elif i.get("Architecture") == "x86" and "32bit" not in nested_files[0]["RelativeFilePath"]:
+                problems.append("%s: the x86 installer runs %s" % (path, nested_files[0]["RelativeFilePath"]))
 
     scoop_path = os.path.join(out, "scoop", "velmora.json")
     with open(scoop_path, encoding="utf-8") as f:

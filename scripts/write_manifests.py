@@ -71,7 +71,8 @@ def main():
     for folder in EXES.values():
         if "%s/%s/Velmora.exe" % (top, folder) not in inside:
             raise SystemExit("%s holds no %s/%s/Velmora.exe" % (zip_path, top, folder))
-    date = time.strftime("%Y-%m-%d", time.gmtime(int(os.environ.get("SOURCE_DATE_EPOCH", "0"))))
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    date = ["ReleaseDate: " + time.strftime("%Y-%m-%d", time.gmtime(int(epoch)))] if epoch else []
 
     folder = os.path.join(out, "winget", "manifests", "v", "Velmora", "Velmora", version)
     common = ["PackageIdentifier: " + IDENTIFIER, "PackageVersion: " + yaml_text(version)]
@@ -79,7 +80,7 @@ def main():
         "DefaultLocale: en-US", "ManifestType: version", "ManifestVersion: " + MANIFEST_VERSION])
     installer = header("installer") + common + [
         "InstallerType: zip", "NestedInstallerType: portable",
-        "MinimumOSVersion: " + WINDOWS_BUILDS[minimum], "ReleaseDate: " + date, "Installers:"]
+        "MinimumOSVersion: " + WINDOWS_BUILDS[minimum]] + date + ["Installers:"]
     for arch, exe_folder in EXES.items():
         installer += ["- Architecture: " + arch,
                       "  InstallerUrl: " + yaml_text(url),

@@ -34,6 +34,12 @@ TBounds At(const LayoutRow& row, size_t index, int top, int height) {
 }
 }  // namespace
 
+std::vector<std::string> LanguageItems() {
+  std::vector<std::string> items{TextOf(TextId::LanguageAutomatic)};
+  for (const LanguageInfo& info : kLanguageList) items.push_back(LanguageItemName(info));
+  return items;
+}
+
 std::string PathToShow(const std::string& path) {
   // What the path label holds: 42 of the dialog font's ASCII characters, a wide (non-ASCII)
   // character counting as two.
@@ -100,7 +106,8 @@ SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure, const std::s
   l.trayX = {text(TextId::TrayTextX, 5, 162), fixed(168, 49)};
   l.trayY = {text(TextId::TrayTextY, 5, 162), fixed(168, 49)};
   l.startWithWindows = {text(TextId::StartWithWindowsCheck, 16, 240, kCheckBoxRoom)};
-  l.language = {text(TextId::LanguageLabel, 16, 92), items(kLanguageItemTexts, 112, 152)};
+  LayoutPiece languages{LanguageItems(), 112, 152, kDropDownRoom};
+  l.language = {text(TextId::LanguageLabel, 16, 92), languages};
 
   // The rows' right edges stay 3 inside the group box, as the classic fields do.
   constexpr int kInside = 3;
@@ -157,7 +164,7 @@ TSettingForm::TSettingForm(TComponent* owner, TSettingsHost& host, SettingFormLa
     pageNodes_[i] = TreeView->AddChild(treeRoot_, TextOf(kPageNodeTexts[i]));
   firstPageNode_ = pageNodes_[0];
   for (TextId item : kDesignItemTexts) ComboBox_Design->AddItem(TextOf(item));
-  for (TextId item : kLanguageItemTexts) ComboBox_Language->AddItem(TextOf(item));
+  for (const std::string& item : LanguageItems()) ComboBox_Language->AddItem(item);
 
   TreeView->OnChange = [this](TObject* s) { TreeViewChange(s); };
   Track_DefragValue->OnChange = [this](TObject* s) { Track_DefragValueChange(s); };

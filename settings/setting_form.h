@@ -19,9 +19,9 @@ inline constexpr TextId kPageNodeTexts[6] = {TextId::PageOptimisation, TextId::P
 // Items of the design combo, in the order of the colour slots.
 inline constexpr TextId kDesignItemTexts[4] = {TextId::DesignTrayText, TextId::DesignTrayBack,
                                                TextId::DesignMeterText, TextId::DesignMeterBack};
-// Items of the language combo, in the order of the settings file's choices.
-inline constexpr TextId kLanguageItemTexts[3] = {TextId::LanguageAutomatic, TextId::LanguageJapanese,
-                                                 TextId::LanguageEnglish};
+// Items of the language combo, in the order of the settings file's choices: automatic, then
+// every language of the list.
+std::vector<std::string> LanguageItems();
 
 // The settings file's path as the dialog shows it: whole when it fits its label, else its first
 // three characters (the drive) and its end, with "…" between.

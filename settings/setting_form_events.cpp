@@ -62,7 +62,7 @@ void TSettingForm::LoadSettings() {
   Chk_Result->SetChecked(ini.ReadInteger("TrayIcon", "ResultFlag", 1) != 0);
   // An unknown choice is automatic, as at start-up.
   const int32_t language = ini.ReadInteger("Etc", "Language", static_cast<int32_t>(LanguageChoice::Automatic));
-  ComboBox_Language->SetItemIndex(language >= 0 && language < 3 ? language : 0);
+  ComboBox_Language->SetItemIndex(language >= 0 && static_cast<size_t>(language) <= std::size(kLanguageList) ? language : 0);
 }
 
 void TSettingForm::FormShow(TObject*) { TreeView->SetFocus(); }

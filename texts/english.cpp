@@ -99,8 +99,6 @@ const std::vector<TextEntry>& EnglishTexts() {
       {StartWithWindowsCheck, "Start when Windows starts"},
       {LanguageLabel, "Language"},
       {LanguageAutomatic, "Automatic (as Windows)"},
-      {LanguageJapanese, "Japanese"},
-      {LanguageEnglish, "English"},
 
       {AboutCaption, "About Velmora"},
   };

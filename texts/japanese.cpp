@@ -99,8 +99,6 @@ const std::vector<TextEntry>& JapaneseTexts() {
       {StartWithWindowsCheck, "Windows の起動時に起動する"},
       {LanguageLabel, "言語 (Language)"},
       {LanguageAutomatic, "自動 (Windows と同じ)"},
-      {LanguageJapanese, "日本語"},
-      {LanguageEnglish, "English"},
 
       {AboutCaption, "バージョン情報"},
   };

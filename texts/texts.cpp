@@ -16,9 +16,12 @@ Index MakeIndex(const std::vector<TextEntry>& table) {
 }
 
 const Index& IndexOf(Language language) {
-  static const Index japanese = MakeIndex(JapaneseTexts());
-  static const Index english = MakeIndex(EnglishTexts());
-  return language == Language::English ? english : japanese;
+  static const auto indexes = [] {
+    std::array<Index, std::size(kLanguageList)> all{};
+    for (size_t i = 0; i < all.size(); ++i) all[i] = MakeIndex(kLanguageList[i].table());
+    return all;
+  }();
+  return indexes[static_cast<size_t>(&InfoOf(language) - kLanguageList)];
 }
 
 // The placeholder at text[i], or 0.
@@ -29,21 +32,26 @@ char PlaceholderAt(const char* text, size_t i) {
 }
 }  // namespace
 
-const std::vector<TextEntry>& TextsOf(Language language) {
-  return language == Language::English ? EnglishTexts() : JapaneseTexts();
+const LanguageInfo& InfoOf(Language language) {
+  for (const LanguageInfo& info : kLanguageList)
+    if (info.language == language) return info;
+  return kLanguageList[0];  // not reached: every language has its entry
+}
+
+const std::vector<TextEntry>& TextsOf(Language language) { return InfoOf(language).table(); }
+
+std::string LanguageItemName(const LanguageInfo& info) {
+  return info.language == CurrentLanguage() ? info.ownName : info.englishName;
 }
 
 void SetLanguage(Language language) { current = language; }
 Language CurrentLanguage() { return current; }
 
 Language LanguageFor(int32_t choice, uint16_t displayLanguage) {
-  switch (static_cast<LanguageChoice>(choice)) {
-    case LanguageChoice::Japanese: return Language::Japanese;
-    case LanguageChoice::English: return Language::English;
-    default: break;
-  }
-  constexpr uint16_t kPrimaryJapanese = 0x11;
-  return (displayLanguage & 0x3FF) == kPrimaryJapanese ? Language::Japanese : Language::English;
+  if (choice >= 1 && static_cast<size_t>(choice) <= std::size(kLanguageList)) return kLanguageList[choice - 1].language;
+  for (const LanguageInfo& info : kLanguageList)
+    if ((displayLanguage & 0x3FF) == info.windowsPrimaryLanguage) return info.language;
+  return kFallbackLanguage;
 }
 
 const char* TextIn(Language language, TextId id) {

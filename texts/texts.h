@@ -1,20 +1,22 @@
 #pragma once
 // Every text the program shows, by name, in the user's language. Each language is one table
-// (japanese.cpp, english.cpp): adding a language is adding a table and its name here.
+// (japanese.cpp, english.cpp) and one entry of kLanguageList below.
 //
 // A text may hold placeholders, %s and %d, filled in order by Text(). Every table gives each
 // text the same placeholders in the same order as the Japanese one (a test checks it); a
 // placeholder without an argument is left empty, never read from nowhere.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
 enum class Language { Japanese, English };
-inline constexpr Language kLanguages[] = {Language::Japanese, Language::English};
 
-// The settings file's choice of language: automatic (as the Windows display language) or one.
-enum class LanguageChoice : int32_t { Automatic = 0, Japanese = 1, English = 2 };
+// The settings file's choice of language: 0 follows the Windows display language; 1 and on
+// name the languages of kLanguageList, in its order.
+enum class LanguageChoice : int32_t { Automatic = 0 };
 
 enum class TextId {
   // The tray menu, plain and with its figures.
@@ -41,7 +43,7 @@ enum class TextId {
   AutoCpuSecondLine, HotkeyOptimise, HotkeyWindow, HotkeySwitch, HotkeyHint,
   DesignTrayText, DesignTrayBack, DesignMeterText, DesignMeterBack, TransparentCheck,
   HistoryGraphCheck, ResultCheck, TrayTextX, TrayTextY, StartWithWindowsCheck, LanguageLabel,
-  LanguageAutomatic, LanguageJapanese, LanguageEnglish,
+  LanguageAutomatic,
   // About box.
   AboutCaption,
   Count
@@ -56,6 +58,35 @@ struct TextEntry {
 const std::vector<TextEntry>& JapaneseTexts();
 const std::vector<TextEntry>& EnglishTexts();
 const std::vector<TextEntry>& TextsOf(Language language);
+
+// A language the program speaks: its table; its name in itself and in English (the settings
+// page lists it by its own name while it is shown, else by the English one, which every
+// language's font can draw); and the primary language of the Windows display languages it is
+// chosen for.
+struct LanguageInfo {
+  Language language;
+  const char* ownName;
+  const char* englishName;
+  uint16_t windowsPrimaryLanguage;
+  const std::vector<TextEntry>& (*table)();
+};
+// Every language, in the order the settings page lists them and the settings file numbers them
+// (from 1): a new language goes at the end, so that stored choices keep their meaning.
+inline constexpr LanguageInfo kLanguageList[] = {
+    {Language::Japanese, "日本語", "Japanese", 0x11, JapaneseTexts},
+    {Language::English, "English", "English", 0x09, EnglishTexts},
+};
+// The language of a display language that no entry is for.
+inline constexpr Language kFallbackLanguage = Language::English;
+inline constexpr auto kLanguages = [] {
+  std::array<Language, std::size(kLanguageList)> languages{};
+  for (size_t i = 0; i < languages.size(); ++i) languages[i] = kLanguageList[i].language;
+  return languages;
+}();
+// The entry of a language.
+const LanguageInfo& InfoOf(Language language);
+// A language's item in the settings page's list, in the language shown now.
+std::string LanguageItemName(const LanguageInfo& info);
 
 // The language every text is shown in from now on (the user-interface thread sets it).
 void SetLanguage(Language language);

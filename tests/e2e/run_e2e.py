@@ -476,6 +476,12 @@ def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel
     v = Velmora(WORK, "settings-dialog")
     v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\nPosX=20\n"
                      "[Defrag]\nValue=99999\nAutoMemory=0\nAutoTime=0\nAutoCPU=200\n")
+    # A second name of the file, as a package manager keeps one to carry the settings over updates:
+    # every write must reach it too.
+    persisted = os.path.join(WORK, "settings-dialog-persisted.ini")
+    if os.path.exists(persisted):
+        os.remove(persisted)
+    os.link(v.ini, persisted)
     v.start(desktop="velmora-e2e")
     tray_started(v, "settings-0")
     empty = centre_now("settings-1")
@@ -503,6 +509,9 @@ def settings_dialog_from_the_menu_ok_stores_values_brought_into_range_and_cancel
     check(v.settings() == stored, "キャンセル changed the settings file")
     check(v.running(), "the program ended")
     harness.end_session("velmora-e2e")
+    with open(persisted, "rb") as f:
+        check(f.read() == v.settings(), "the settings file's second name kept old settings")
+    check(os.stat(v.ini).st_nlink == 2, "the settings file lost its second name")
 
 
 @test

@@ -52,6 +52,21 @@ TEST_F(SettingsLocationTest, FolderNobodyWritesUsesTheUsersOwnFileWithoutABoxAtE
   EXPECT_EQ(Read(Own()), "[TrayIcon]\r\nTrayInfo=3\r\n");
 }
 
+// winget replaces its package folder at every upgrade: settings kept beside the exe there would
+// be lost with it, so they live in the user's own file, which starts as a copy of any beside it.
+TEST_F(SettingsLocationTest, ProgramThatWingetInstalledKeepsItsSettingsWhereUpgradesLeaveThem) {
+  const fs::path folder = dir / "AppData" / "Local" / "Microsoft" / "WinGet" / "Packages" /
+                          "Velmora.Velmora_Microsoft.Winget.Source_8wekyb3d8bbwe" / "Velmora-1.05" / "Windows-64bit";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Velmora.ini", std::ios::binary) << "[Defrag]\r\nAutoCPU=70\r\n";
+  platform->SetExecutablePath((folder / "Velmora.exe").string());
+  Start();
+  EXPECT_EQ(form->SettingsPath(), Own().string());
+  EXPECT_EQ(form->AutoCPU(), 70);
+  Quit();
+  EXPECT_EQ(Read(Own()), "[Defrag]\r\nAutoCPU=70\r\n[TrayIcon]\r\nTrayInfo=5\r\n");
+}
+
 TEST_F(SettingsLocationTest, TheUsersOwnFileIsReadAndNotReplacedOnceItExists) {
   ProgramInFolderNobodyWrites();
   fs::create_directories(Own().parent_path());

@@ -74,6 +74,27 @@ TEST(LanguageChoiceTest, FollowsTheDisplayLanguageUnlessTheSettingsChooseOne) {
     EXPECT_EQ(LanguageFor(c.choice, c.display), c.expected) << c.choice << " on display language " << c.display;
 }
 
+// Each language of the list is chosen by its place in it (from 1, as stored files have them) and
+// by its Windows display languages, speaks from its own table, and is listed by its own name
+// while it is shown, else by its English one.
+TEST(LanguageChoiceTest, EveryLanguageOfTheListIsChosenAndListedFromItsEntry) {
+  for (size_t i = 0; i < std::size(kLanguageList); ++i) {
+    const LanguageInfo& info = kLanguageList[i];
+    SCOPED_TRACE(info.englishName);
+    EXPECT_EQ(LanguageFor(static_cast<int32_t>(i + 1), 0x0407), info.language);
+    EXPECT_EQ(LanguageFor(0, static_cast<uint16_t>(0x0400 | info.windowsPrimaryLanguage)), info.language);
+    EXPECT_EQ(&TextsOf(info.language), &info.table());
+    for (const LanguageInfo& shown : kLanguageList) {
+      SetLanguage(shown.language);
+      EXPECT_EQ(LanguageItemName(info), shown.language == info.language ? info.ownName : info.englishName);
+    }
+  }
+  SetLanguage(Language::English);
+  EXPECT_EQ(LanguageItemName(InfoOf(Language::Japanese)), "Japanese");
+  SetLanguage(Language::Japanese);
+  EXPECT_EQ(LanguageItemName(InfoOf(Language::Japanese)), "日本語");
+}
+
 // The settings file names keys the same whatever the language shown: a hotkey stored while the
 // program spoke English is read back by a Japanese one (and the other way round).
 TEST(LanguageChoiceTest, StoredKeyNamesDoNotDependOnTheLanguage) {
