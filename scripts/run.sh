@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Velmora.exe (64-bit) and runs it under Wine in a virtual desktop with a notification
-# area: on the user's display when there is one, else on a virtual display (Xvfb), of which a
+# Builds Velmora.exe (64-bit) and runs it under Wine (a Japanese Windows, or an English one with
+# VELMORA_LANG=en) in a virtual desktop with a notification area: on the user's display when there is one, else on a virtual display (Xvfb), of which a
 # screenshot is written to build/screenshot.png every few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,6 +8,11 @@ bash scripts/install-deps.sh
 cmake --preset windows-x64 >/dev/null
 cmake --build --preset windows-x64 -j"$(nproc)" --target Velmora
 source scripts/wine-env.sh
+# VELMORA_LANG=en: an English Windows (a prefix of its own), where the program speaks English.
+if [ "${VELMORA_LANG:-ja}" = en ]; then
+  export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+  export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix-en-run}
+fi
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}
 own_display=0
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
