@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <set>
@@ -410,6 +411,25 @@ TEST_F(IniFileTest, WriteInPlaceCutShortIsUndoneFromTheKeptCopy) {
 }
 
 #ifndef _WIN32
+// A child process writes the settings file in a loop (write(ini, i) for i = 0, 1, …) and is
+// killed with SIGKILL after a time that grows with the round, to land inside a write somewhere.
+void KillWriterInRound(int round, const std::function<void(TIniFile&, int)>& write, const std::string& path) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TIniFile ini(path);
+    for (int i = 0;; ++i) {
+      try {
+        write(ini, i);
+      } catch (...) {
+      }
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::microseconds(200 + 700 * round));
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
 // A write in place killed at any moment: after the next start's restore the file, under both
 // names, is the old or the new one, never a part.
 TEST_F(IniFileTest, WriteInPlaceKilledHalfWayIsWholeUnderBothNamesAfterTheRestore) {
@@ -418,20 +438,9 @@ TEST_F(IniFileTest, WriteInPlaceKilledHalfWayIsWholeUnderBothNamesAfterTheRestor
   const fs::path other = dir_ / "persisted.ini";
   fs::create_hard_link(path_, other);
   for (int round = 0; round < 20; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      TIniFile ini(Utf8(path_));
-      for (int i = 0;; ++i) {
-        try {
-          ini.WriteEntries({{"S", "K", i % 2 ? "old" : "new"}, {"S", "Long", i % 2 ? "" : longValue}});
-        } catch (...) {
-        }
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + 700 * round));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    KillWriterInRound(round, [&](TIniFile& ini, int i) {
+      ini.WriteEntries({{"S", "K", i % 2 ? "old" : "new"}, {"S", "Long", i % 2 ? "" : longValue}});
+    }, Utf8(path_));
     RestoreCutShortWrite(Utf8(path_));
     const TIniFile linked(Utf8(other));
     const std::string value = linked.ReadString("S", "K", "missing");
@@ -449,21 +458,10 @@ TEST_F(IniFileTest, WriteStoppedHalfWayLeavesAWholeFileAndItsLeftoverGoesNextTim
   const std::string longValue(4000, 'v');  // long enough for the kill to land inside a write
   Ini().WriteString("S", "K", "old");
   for (int round = 0; round < 20; ++round) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      TIniFile ini(Utf8(path_));
-      for (int i = 0;; ++i) {
-        try {
-          ini.WriteString("S", "K", i % 2 ? "old" : "new");
-          ini.WriteString("S", "Long", longValue);
-        } catch (...) {
-        }
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200 + 700 * round));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    KillWriterInRound(round, [&](TIniFile& ini, int i) {
+      ini.WriteString("S", "K", i % 2 ? "old" : "new");
+      ini.WriteString("S", "Long", longValue);
+    }, Utf8(path_));
     const std::string value = Ini().ReadString("S", "K", "missing");
     EXPECT_TRUE(value == "old" || value == "new") << "round " << round << ": " << value;
     const std::string longRead = Ini().ReadString("S", "Long", "");
