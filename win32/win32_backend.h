@@ -81,6 +81,7 @@ class Win32Backend : public Backend {
   int TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x, int y) override;
   bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_t key) override;
   bool UnregisterHotKey(WindowHandle window, int32_t id) override;
+  void DiscardPendingHotKeys(WindowHandle window, int32_t id) override;
   ScreenPoint CursorPos() override;
   ScreenPoint ScreenSize() override;
   uint32_t DoubleClickTime() override;

@@ -364,8 +364,7 @@ TEST_F(MainFormTest, SixteenGigabytesShowAsSuchNotNegative) {
   memory->status.totalPhys = 16 * 1024 * MB;
   Start();
   EXPECT_EQ(form->SystemProbe->Tag(), 16384);
-  EXPECT_EQ(form->M_SetValue->Tag(), 4096);
-  EXPECT_EQ(form->M_10->Caption, "10%(1638MB)");
+  EXPECT_EQ(form->M_10->Tag(), 1024);
 }
 
 TEST_F(MainFormTest, TinyMachineAutoMemoryDefaultIsZeroWhichIsOn) {

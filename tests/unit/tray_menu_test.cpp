@@ -156,26 +156,34 @@ TEST_F(TrayMenuTest, ExitEndsTheProgramAndStoresTheFigure) {
   EXPECT_NE(Settings().find("TrayInfo=1"), std::string::npos) << Settings();
 }
 
-TEST_F(TrayMenuTest, SettingsDialogDetachesTheTrayButtonsAndRedrawsAfter) {
-  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n");
+TEST_F(TrayMenuTest, SettingsDialogOpensNoMenuButARightPressStillCancelsARunAndItRedrawsAfter) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n[Defrag]\r\nValue=100\r\n");
   Start();
   struct During {
-    bool ran = false, mouseDownAttached = true;
+    bool ran = false;
     size_t menus = 0;
+    int commits = 0;
   } during;
   form->SettingsDialog = [&] {
     during.ran = true;
-    during.mouseDownAttached = static_cast<bool>(form->TrayIcon->OnMouseDown);
-    RightClick();  // neither a menu nor anything else
+    RightClick();  // no menu
     during.menus = platform->shownMenus.size();
+    // A run that starts while the dialog is open (an automatic one) is cancelled by the right
+    // button, which arrives after its first block.
+    platform->Post([this] { RightClick(); });
+    form->M_SetValue->Click();
+    during.commits = blocks.Commits();
     form->TrayIcon->SetTag(35);  // as if the picture were current: the redraw must not rely on it
   };
   const int modifies = platform->TheTrayEntry()->modifies;
   const int queries = memory->queries;
   Choose({"設定"});
   EXPECT_TRUE(during.ran);
-  EXPECT_FALSE(during.mouseDownAttached);
   EXPECT_EQ(during.menus, 1u);
+  EXPECT_GE(during.commits, 1);
+  EXPECT_LT(during.commits, 100) << "the run inside the dialog went on to its end";
+  EXPECT_TRUE(form->MaxMem->Cancelled());
+  EXPECT_EQ(blocks.Held(), 0);
   EXPECT_GT(memory->queries, queries) << "no refresh after the dialog";
   EXPECT_GT(platform->TheTrayEntry()->modifies, modifies) << "tray not redrawn";
   RightClick();
