@@ -34,11 +34,19 @@ void TMainForm::HookHotKeyHotKey(TObject*, int32_t index) {
       Timer1Timer(this);
       break;
     case 3: {
+      // Presses of this key made while its banner plays are dropped, so that everything else
+      // waits for one banner, not for one per press: those that come through while the banner
+      // ends (its refresh lets pending messages run), and those still queued after it.
+      if (figureBannerPlaying_) return;
       const std::string text = NextFigureBanner(FTrayInfo);
       NextTrayInfo();
+      figureBannerPlaying_ = true;
+      struct Ended {
+        bool& playing;
+        ~Ended() { playing = false; }
+      } ended{figureBannerPlaying_};
       // Only the banner's drawing (and its end) runs meanwhile: timers, clicks and further
-      // hotkeys wait until it is over. Presses of this key made meanwhile are dropped, so that
-      // everything else waits for one banner, not for one per press.
+      // hotkeys wait until it is over.
       TThread::WaitForEnd(StartBanner(text));
       HookHotKey->DiscardPendingPresses(3);
       break;

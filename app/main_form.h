@@ -266,6 +266,8 @@ class TMainForm : public TForm, public TSettingsHost {
   bool historyGraph_ = true;
   // When Space or Enter on the icon was last reported (app/hotkey_actions.cpp).
   std::optional<uint32_t> lastKeySelect_;
+  // The banner of the figure hotkey plays, and the hotkey's handler waits for it.
+  bool figureBannerPlaying_ = false;
   std::string setValueLabel_;  // the amount in the set amount's caption
 
   bool trayInfoRead_ = false;

@@ -80,6 +80,7 @@ int HeadlessBackend::HoldHotKey(uint32_t modifiers, uint32_t key, uint32_t heldM
   }
   const HotKeyRecord held = *r;
   PostHotKey(held.window, held.id);
+  ServePending(serveSynchronize_);
   int presses = 1;
   // The keyboard repeats a held key after its delay, at its rate; each repeat is a press of
   // the hotkey unless it was registered not to repeat.
@@ -89,6 +90,7 @@ int HeadlessBackend::HoldHotKey(uint32_t modifiers, uint32_t key, uint32_t heldM
   while (at + kRepeatEveryMs <= heldMs) {
     if (!held.noRepeat) {
       PostHotKey(held.window, held.id);
+      ServePending(serveSynchronize_);
       ++presses;
     }
     Advance(kRepeatEveryMs);

@@ -220,6 +220,24 @@ TEST_F(SettingFormTest, MemoryBeyondSixteenBitsKeepsTheFreeMemoryRuleUsable) {
   EXPECT_EQ(Line("Value"), "Value=1024");
 }
 
+// Switched away from and back to (Alt+Tab), the dialog has its keys where the user left them.
+TEST_F(SettingFormTest, FocusComesBackToTheControlTheUserWasIn) {
+  Start();
+  OpenSettingForm([&](TSettingForm& f) {
+    platform->PressKey(VK_TAB_KEY);
+    platform->PressKey(VK_TAB_KEY);
+    const WindowHandle there = platform->FocusedControl();
+    ASSERT_NE(there, 0u);
+    platform->SetForegroundWindow(HeadlessBackend::kOtherProgramWindow);
+    platform->TypeText("elsewhere");
+    platform->SetForegroundWindow(f.Handle());
+    EXPECT_EQ(platform->FocusedControl(), there) << "the focus is on the frame";
+    EXPECT_EQ(platform->typedElsewhere, "elsewhere");
+    platform->PressKey(VK_ESCAPE_KEY);
+  });
+  EXPECT_EQ(platform->modalsLeftOpen, 0);
+}
+
 TEST_F(SettingFormTest, MalformedValueIsReportedAndLaterControlsKeepTheFormsOwnValues) {
   WriteSettings("[Defrag]\nValue=50\nAutoMemory=30\nAutoTime=abc\nAutoCPU=90\n[TrayIcon]\nPosX=5\n");
   Start();
