@@ -141,6 +141,7 @@ LRESULT CALLBACK Win32Backend::FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam
 }
 
 void Win32Backend::Dispatch(const MSG& msg) {
+  if (!modalDialogs_.empty() && IsDialogMessageW(modalDialogs_.back(), const_cast<MSG*>(&msg))) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
