@@ -7,6 +7,7 @@
 #include "framework/conversions.h"
 #include "framework/ini_file.h"
 #include "framework/mouse.h"
+#include "framework/platform.h"
 #include "probe/system_probe.h"
 #include "texts/texts.h"
 
