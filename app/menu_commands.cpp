@@ -2,6 +2,7 @@
 // About commands.
 #include "app/main_form.h"
 #include "framework/conversions.h"
+#include "framework/platform.h"
 #include "optimiser/max_mem.h"
 #include "probe/system_probe.h"
 #include "texts/texts.h"
@@ -21,8 +22,9 @@ void TMainForm::TrayIconMouseDown(TObject*, TMouseButton button, int x, int y) {
     MaxMem->Cancel();  // the run ends at its next block; no menu during it
     return;
   }
-  // The menu's owner (this form, or the modal dialog that is up) takes the foreground as the
-  // menu opens, so that a click elsewhere closes it.
+  // The menu's owner (this form, or the modal dialog that is up) takes the foreground, so that
+  // a click elsewhere closes the menu.
+  BringToForeground(MenuOwnerWindow(Handle()));
   Application->ProcessMessages();
   TrayMenu->Popup(x, y);
 }

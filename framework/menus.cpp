@@ -1,4 +1,5 @@
 #include "framework/menus.h"
+#include "framework/platform.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -60,8 +61,7 @@ void TPopupMenu::Popup(int x, int y) {
   Backend& platform = Application->Platform();
   // The menu's owner takes the foreground while it is open and keeps it after: while a modal
   // dialog is up that is the dialog, which then still has the keyboard once the menu closes.
-  WindowHandle owner = Application->ModalWindow();
-  if (!owner) owner = form ? form->Handle() : platform.ApplicationWindow();
+  const WindowHandle owner = MenuOwnerWindow(form ? form->Handle() : platform.ApplicationWindow());
   const int chosen = platform.TrackPopupMenu(owner, entries, x, y);
   if (chosen >= 1 && chosen <= static_cast<int>(commands.size()))
     commands[static_cast<size_t>(chosen - 1)]->Click();

@@ -136,6 +136,11 @@ def keyboard_edits_reach_the_running_program(e2e):
     harness.keys("ctrl+alt+w")
     check(harness.wait_for_colour(e2e.shot("keys-3"), METER_BOX, METER_BLUE, 100, 10, absent=True)
           is not None, "the meter did not hide")
+    # The hotkeys take no window forward, and in Wine's desktop with no window of it active the
+    # releases of Ctrl and Alt that xdotool sends then reach none: Wine keeps them down, and the
+    # menu below would see Enter as Alt+Enter. A user's keyboard lets them go; here they are
+    # pressed and let go once more.
+    harness.keys("ctrl", "alt")
     empty = e2e.centre_now("keys-4")
 
     took = choose_from_menu(e2e, "keys-5", *SETTINGS, empty)
