@@ -21,7 +21,7 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
   ShowSetValue(s.defragLabel);
   SystemProbe->SetRefreshInterval(s.refreshIntervalMs);
   // The three hotkeys are registered anew; the dialog names those the system refused.
-  for (int index : {1, 2, 3}) HookHotKey->RemoveHotKey(index);
+  ReleaseHotKeys();
   RegisterHotKeys(s.defragHotKey, s.windowHotKey, s.switchHotKey);
   FAutoMemory = s.autoMemory;
   AutoTimer->SetEnabled(false);

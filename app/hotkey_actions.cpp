@@ -7,6 +7,7 @@
 #include "framework/conversions.h"
 #include "framework/ini_file.h"
 #include "framework/mouse.h"
+#include "framework/platform.h"
 #include "probe/system_probe.h"
 #include "texts/texts.h"
 
@@ -34,11 +35,21 @@ void TMainForm::HookHotKeyHotKey(TObject*, int32_t index) {
       Timer1Timer(this);
       break;
     case 3: {
+      // Presses of this key made while its banner plays are dropped, so that everything else
+      // waits for one banner, not for one per press: those that come through while the banner
+      // ends (its refresh lets pending messages run), and those still queued after it.
+      if (figureBannerPlaying_) return;
       const std::string text = NextFigureBanner(FTrayInfo);
       NextTrayInfo();
+      figureBannerPlaying_ = true;
+      struct Ended {
+        bool& playing;
+        ~Ended() { playing = false; }
+      } ended{figureBannerPlaying_};
       // Only the banner's drawing (and its end) runs meanwhile: timers, clicks and further
       // hotkeys wait until it is over.
       TThread::WaitForEnd(StartBanner(text));
+      HookHotKey->DiscardPendingPresses(3);
       break;
     }
     default:
@@ -59,8 +70,18 @@ void TMainForm::TrayIconDblClick(TObject*) {
 }
 
 void TMainForm::TrayIconKeySelect(TObject*, int x, int y) {
-  // No double click to tell apart: the meter shows at once, where the keyboard is. A second
-  // press leaves it shown there, since Enter may arrive twice.
+  // No double click to tell apart: the meter shows at once, where the keyboard is, and the
+  // next press hides it. The shell may report one press of Enter twice in a row: a report
+  // that follows the last one closer than a press could is that same press.
+  constexpr uint32_t kSamePressMs = 100;
+  const uint32_t now = TickCount();
+  const bool samePress = lastKeySelect_ && now - *lastKeySelect_ < kSamePressMs;
+  lastKeySelect_ = now;
+  if (samePress) return;
+  if (Visible()) {
+    Hide();
+    return;
+  }
   ShowMeterValues(CurrentFigures());
   PlaceMeterAt({x, y});
   SetVisible(true);
@@ -95,6 +116,13 @@ void TMainForm::RegisterHotKeys(TShortCut defrag, TShortCut window, TShortCut ne
              hotKeys_.begin() + (index - 1))
       refusedHotKeys_.push_back(index);
   }
+  if (settingsOpen_) ReleaseHotKeys();
+}
+
+void TMainForm::ReleaseHotKeys() {
+  for (int32_t index = 1; index <= 3; ++index)
+    while (HookHotKey->RemoveHotKey(index)) {  // the system keeps every registration of an index
+    }
 }
 
 std::string TMainForm::RefusedHotKeysText() const {

@@ -26,11 +26,12 @@ void TMainForm::LaterStart(const std::string& request) {
   // menu choice cannot start one during a run either.
   if (FDefragging) return;
   MaxMem->Defrag(amount);
+  NoteAmountAboveLargest(amount);
 }
 
 void TMainForm::ShowMeterAtPointer() {
   ShowMeterValues(CurrentFigures());
   PlaceMeterAtPointer();
+  // Shown on top without the foreground: the meter takes no keys, the user's window keeps them.
   SetVisible(true);
-  SetForeground();
 }

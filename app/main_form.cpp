@@ -73,6 +73,9 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   HookHotKey = new THookHotKey(this);
   HookHotKey->SetName("HookHotKey");
   HookHotKey->OnHotKey = [this](TObject* s, int32_t index) { HookHotKeyHotKey(s, index); };
+  // A hotkey acts in the background: the user's window keeps the foreground and every key typed
+  // after the press (the meter shows without taking it).
+  HookHotKey->Activate = false;
 
   AutoTimer = new TTimer(this);
   AutoTimer->SetName("AutoTimer");
@@ -288,7 +291,8 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   trayInfoRead_ = true;
   // The exit then stores only a figure the user chose, never the default over their text.
   if (!trayInfoUsable) storedTrayInfo_ = FTrayInfo;
-  const int32_t value = integer("Defrag", "Value", totalMB / 4);
+  // A larger stored amount stays in the file; the item runs, and names, what one run takes.
+  const int32_t value = RunAmount(integer("Defrag", "Value", RunAmount(totalMB / 4)));
   M_SetValue->SetTag(value);
   ShowSetValue(IntToStr(value) + "MB");
   SystemProbe->SetRefreshInterval(integer("TrayIcon", "RefreshInterval", 2000));
@@ -345,13 +349,33 @@ bool TMainForm::CreateTrayBitmaps() {
 
 void TMainForm::UpdateDefragMenu() {
   const int64_t totalMB = BytesToMB(SystemProbe->Memory().PhysicalTotal);
+  // Each item shows what it runs, and no two run the same: a share beyond what one run takes
+  // runs that most, named as such, and an item that would run the amount of the one before it
+  // is left out.
+  std::optional<int32_t> previous;
   for (int i = 1; i <= 10; ++i) {
     auto* item = dynamic_cast<TMenuItem*>(FindComponent("M_" + std::to_string(i * 10)));
     if (!item) continue;
-    const auto amount = static_cast<int32_t>(totalMB * i * 10 / 100);
+    const int64_t share = totalMB * i * 10 / 100;
+    const int32_t amount = RunAmount(share);
     item->SetTag(amount);
-    item->Caption = Text(TextId::MenuPercentAmount, {i * 10, amount});
+    item->Caption = share > kLargestRunMB ? Text(TextId::MenuLargestAmount, {amount})
+                                          : Text(TextId::MenuPercentAmount, {i * 10, amount});
+    item->Visible = amount != previous;
+    previous = amount;
   }
+}
+
+int32_t TMainForm::RunAmount(int64_t amountMB) {
+  return static_cast<int32_t>(std::min<int64_t>(amountMB, kLargestRunMB));
+}
+
+int32_t TMainForm::LargestAmountMB() const { return std::min(TotalMemoryMB(), kLargestRunMB); }
+
+void TMainForm::NoteAmountAboveLargest(int32_t asked) {
+  if (asked <= kLargestRunMB) return;
+  ShowMessageBox(Handle(), Text(TextId::AmountAboveLargest, {kLargestRunMB, asked, kLargestRunMB}),
+                 Application->Title(), MB_OK_FLAG | MB_ICONWARNING_FLAG);
 }
 
 std::optional<int32_t> TMainForm::CommandLineAmount() const {
@@ -367,6 +391,7 @@ void TMainForm::RunCommandLine(int32_t amount) {
     ~Ends() { Application->Terminate(); }
   } ends;
   MaxMem->Defrag(amount);
+  NoteAmountAboveLargest(amount);
 }
 
 void TMainForm::M_ExitClick(TObject*) { Application->Terminate(); }
@@ -433,9 +458,7 @@ void TMainForm::StopEverythingThatCallsBack() {
   Timer1->SetEnabled(false);
   delete FLockTimer;
   FLockTimer = nullptr;
-  for (int32_t index = 1; index <= 3; ++index)
-    while (HookHotKey->RemoveHotKey(index)) {  // the system keeps every registration of an index
-    }
+  ReleaseHotKeys();
   HookHotKey->OnHotKey = nullptr;
   TrayIcon->OnMouseDown = nullptr;
   TrayIcon->OnMouseMove = nullptr;

@@ -28,6 +28,8 @@
 constexpr int32_t kNoPicture = -99999;
 // TrayIcon.Tag while the application icon shows.
 constexpr int32_t kApplicationIconShown = -10000;
+// The most one run optimises, in MB: the optimiser's block table holds 1024 blocks of 1 MB.
+constexpr int32_t kLargestRunMB = 1024;
 
 class TSystemProbe;
 class TMaxMem;
@@ -125,6 +127,7 @@ class TMainForm : public TForm, public TSettingsHost {
 
   // What the settings dialog reads and what its OK hands over.
   int32_t TotalMemoryMB() const override;
+  int32_t LargestAmountMB() const override;
   std::string SettingsPath() const override;
   void ApplySettings(const TChosenSettings& settings) override;
   std::vector<int> RefusedHotKeys() const override { return refusedHotKeys_; }
@@ -172,6 +175,11 @@ class TMainForm : public TForm, public TSettingsHost {
   void ShowSetValue(const std::string& label);
   bool CreateTrayBitmaps();
   void UpdateDefragMenu();
+  // The amount a run of this many MB really takes: one run takes at most kLargestRunMB.
+  static int32_t RunAmount(int64_t amountMB);
+  // After a run asked for from the command line: an amount above what one run takes is named
+  // with what ran instead.
+  void NoteAmountAboveLargest(int32_t asked);
   void ApplyStartupSettings(class TIniFile& ini);
   // Steps of the start-up after the tray picture exists, up to periodic refreshing.
   void StartUp();
@@ -183,6 +191,9 @@ class TMainForm : public TForm, public TSettingsHost {
   void StopEverythingThatCallsBack();
   void DrawTrayNumber(int32_t number);
   void RunAutoDefrag();
+  // Whether an automatic run waits: CPU usage at or above the rule's limit, or a full-screen
+  // program or a presentation in front.
+  bool AutomaticRunsHeldBack() const;
   // Starts a banner; returns its end signal, which outlives the self-freeing thread, so that a
   // waiter can hold it.
   std::shared_ptr<const TThreadEnd> StartBanner(const std::string& text);
@@ -234,6 +245,11 @@ class TMainForm : public TForm, public TSettingsHost {
   // Registers the three hotkeys under their indexes, remembering those the system refuses:
   // held by another program, or given to an earlier index as well (shared).
   void RegisterHotKeys(TShortCut defrag, TShortCut window, TShortCut next);
+  // Every registration of the three indexes ends.
+  void ReleaseHotKeys();
+  // While the settings dialog is open the hotkeys stay free for its fields: a registration
+  // only finds out which keys the system refuses, then ends.
+  bool settingsOpen_ = false;
   std::vector<int> refusedHotKeys_;
   std::vector<int> sharedHotKeys_;
   std::vector<TShortCut> hotKeys_ = {0, 0, 0};
@@ -248,6 +264,10 @@ class TMainForm : public TForm, public TSettingsHost {
   TFigureHistory history_;
   TTickClock historyClock_;
   bool historyGraph_ = true;
+  // When Space or Enter on the icon was last reported (app/hotkey_actions.cpp).
+  std::optional<uint32_t> lastKeySelect_;
+  // The banner of the figure hotkey plays, and the hotkey's handler waits for it.
+  bool figureBannerPlaying_ = false;
   std::string setValueLabel_;  // the amount in the set amount's caption
 
   bool trayInfoRead_ = false;

@@ -2,6 +2,7 @@
 // About commands.
 #include "app/main_form.h"
 #include "framework/conversions.h"
+#include "framework/platform.h"
 #include "optimiser/max_mem.h"
 #include "probe/system_probe.h"
 #include "texts/texts.h"
@@ -21,7 +22,9 @@ void TMainForm::TrayIconMouseDown(TObject*, TMouseButton button, int x, int y) {
     MaxMem->Cancel();  // the run ends at its next block; no menu during it
     return;
   }
-  SetForeground();
+  // The menu's owner (this form, or the modal dialog that is up) takes the foreground, so that
+  // a click elsewhere closes the menu.
+  BringToForeground(MenuOwnerWindow(Handle()));
   Application->ProcessMessages();
   TrayMenu->Popup(x, y);
 }
@@ -33,15 +36,32 @@ void TMainForm::AttachTrayMouseDown() {
 }
 
 void TMainForm::M_setClick(TObject*) {
-  // While the dialog is open, buttons on the tray icon neither open the menu nor cancel.
-  TrayIcon->OnMouseDown = nullptr;
-  try {
+  // While the dialog is open, buttons on the tray icon open no menu; a right press still
+  // cancels a run (an automatic one may start meanwhile).
+  TrayIcon->OnMouseDown = [this](TObject*, TMouseButton button, int, int) {
+    if (button == TMouseButton::Right && FDefragging) MaxMem->Cancel();
+  };
+  // The hotkeys are free for the dialog's fields: pressed there they are entered, not run.
+  const std::vector<int> refusedBefore = refusedHotKeys_;
+  settingsOpen_ = true;
+  ReleaseHotKeys();
+  struct Closed {
+    TMainForm& form;
+    ~Closed() {
+      form.AttachTrayMouseDown();
+      form.settingsOpen_ = false;
+      // Taken back as OK left them, or as they were; the system may refuse one that another
+      // program took meanwhile, which is named as at start-up.
+      const std::vector<TShortCut> keys = form.hotKeys_;
+      form.RegisterHotKeys(keys[0], keys[1], keys[2]);
+    }
+  };
+  {
+    Closed closed{*this};
     if (SettingsDialog) SettingsDialog();
-  } catch (...) {
-    AttachTrayMouseDown();
-    throw;
   }
-  AttachTrayMouseDown();
+  if (refusedHotKeys_ != refusedBefore && !refusedHotKeys_.empty())
+    TrayIcon->ShowBalloon("Velmora", RefusedHotKeysText(), 1, 10);
   // Drawn anew whatever the dialog changed (colours, offsets), also after cancel.
   TrayIcon->SetTag(kNoPicture);
   SystemProbe->Refresh();

@@ -54,11 +54,17 @@ void TMainForm::MaxMemAfterDefrag(TObject*) {
   }
 }
 
+bool TMainForm::AutomaticRunsHeldBack() const {
+  // High CPU usage, when the rule says so; a full-screen program or a presentation in front,
+  // always: a run would take the machine from them.
+  return (FAutoCPUFlag && SystemProbe->Kernel().CPUUsage >= FAutoCPU) || FullScreenOrPresenting();
+}
+
 void TMainForm::AutoTimerTimer(TObject* sender) {
-  if (!FAutoCPUFlag || SystemProbe->Kernel().CPUUsage < FAutoCPU) {
+  if (!AutomaticRunsHeldBack()) {
     RunAutoDefrag();
   } else if (sender == AutoTimer) {
-    FDefragPending = true;  // the refresh handler starts it once CPU usage has fallen
+    FDefragPending = true;  // the refresh handler starts it once nothing holds it back
   }
 }
 

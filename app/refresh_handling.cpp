@@ -23,7 +23,7 @@ void TMainForm::SystemProbeRefreshed(TObject*) {
   if (FTrayUpdate) DrawTrayNumber(figure);
 
   if (f.freeMB <= FAutoMemory) AutoTimerTimer(this);
-  if (FDefragPending && f.cpu < FAutoCPU) RunAutoDefrag();
+  if (FDefragPending && !AutomaticRunsHeldBack()) RunAutoDefrag();
 }
 
 void TMainForm::TrayIconMouseMove(TObject*, int, int) {

@@ -41,6 +41,8 @@ class TApplication : public TComponent {
   // that the dialog cannot be used under its own error box.
   void EnterFront(WindowHandle window) { front_.push_back(window); }
   void LeaveFront(WindowHandle window);
+  // The latest modal dialog that is up, else none.
+  WindowHandle ModalWindow() const { return front_.empty() ? 0 : front_.back(); }
   // The owner of an error box: the latest modal dialog, else the main form's window, else none.
   WindowHandle ErrorBoxOwner() const;
 

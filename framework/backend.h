@@ -266,9 +266,12 @@ class Backend {
   virtual int TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x,
                              int y) = 0;
   // System-wide hotkeys, delivered to the window as WM_HOTKEY with the id in WParam; false
-  // when the system refuses (for example a combination held by another program).
+  // when the system refuses (for example a combination held by another program). Modifiers
+  // may ask that a held combination be reported once (MOD_NOREPEAT), where the system can.
   virtual bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_t key) = 0;
   virtual bool UnregisterHotKey(WindowHandle window, int32_t id) = 0;
+  // Takes the presses of the id that wait in the queue for the window out of it, unserved.
+  virtual void DiscardPendingHotKeys(WindowHandle window, int32_t id) = 0;
   virtual ScreenPoint CursorPos() = 0;
   // The primary screen's full size in pixels.
   virtual ScreenPoint ScreenSize() = 0;

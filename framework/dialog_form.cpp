@@ -66,6 +66,22 @@ TButton* TDialogForm::FindButton(bool (*match)(const TButton&)) const {
   return nullptr;
 }
 
+namespace {
+// The control with this window among the components and theirs (a spin edit owns its edit).
+TWinControl* FindControl(const TComponent& owner, WindowHandle handle) {
+  for (int i = 0; i < owner.ComponentCount(); ++i) {
+    TComponent* component = owner.Components(i);
+    if (auto* control = dynamic_cast<TWinControl*>(component); control && control->Handle() == handle) return control;
+    if (TWinControl* inner = FindControl(*component, handle)) return inner;
+  }
+  return nullptr;
+}
+}  // namespace
+
+TWinControl* TDialogForm::ControlOf(WindowHandle handle) const {
+  return handle ? FindControl(*this, handle) : nullptr;
+}
+
 bool TDialogForm::WndProc(TMessage& message) {
   if (message.Msg == WM_CLOSE_MSG) {
     bool canClose = true;
@@ -84,6 +100,19 @@ bool TDialogForm::WndProc(TMessage& message) {
       button = FindButton([](const TButton& b) { return b.Cancel; });
     }
     if (button) button->Click();
+    return true;
+  }
+  if (message.Msg == WM_ACTIVATE_MSG) {
+    // The system puts the focus on the frame of a window it activates: a dialog gives it back to
+    // the control the user was in when it lost the activation (Alt+Tab away and back).
+    Backend& platform = Application->Platform();
+    if ((message.WParam & 0xFFFF) == 0) {
+      if (TWinControl* focused = ControlOf(platform.FocusedControl())) lastFocus_ = focused->Handle();
+      return false;
+    }
+    TWinControl* last = ControlOf(lastFocus_);
+    if (!last || !last->Enabled() || !last->Visible()) return false;
+    platform.SetFocus(last->Handle());
     return true;
   }
   if (message.Msg == WM_DPICHANGED_MSG) {

@@ -35,6 +35,9 @@ class TDialogForm : public TForm {
 
  private:
   TButton* FindButton(bool (*match)(const TButton&)) const;
+  // The dialog's control with this window, else none.
+  TWinControl* ControlOf(WindowHandle handle) const;
+  WindowHandle lastFocus_ = 0;  // where the focus was when the dialog last lost the activation
   std::string caption_;
   int clientWidth_, clientHeight_;
 };

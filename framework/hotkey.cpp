@@ -26,19 +26,25 @@ bool THookHotKey::SetHotKey(int32_t index, TShortCut shortCut) {
   uint32_t modifiers;
   uint16_t key;
   ShortCutToHotKey(shortCut, modifiers, key);
-  return Application->Platform().RegisterHotKey(FWindowHandle, index, modifiers, key);
+  return Application->Platform().RegisterHotKey(FWindowHandle, index, modifiers | MOD_NOREPEAT_FLAG, key);
 }
 
 bool THookHotKey::RemoveHotKey(int32_t index) {
   return Application->Platform().UnregisterHotKey(FWindowHandle, index);
 }
 
+void THookHotKey::DiscardPendingPresses(int32_t index) {
+  Application->Platform().DiscardPendingHotKeys(FWindowHandle, index);
+}
+
 void THookHotKey::DoHotKey(int32_t index) {
   THotKeyEvent handler = OnHotKey;  // the handler may replace itself
   if (!handler) return;
   if (Activate) {
-    if (auto* form = dynamic_cast<TForm*>(Owner()))
-      Application->Platform().SetForegroundWindow(form->Handle());
+    auto* form = dynamic_cast<TForm*>(Owner());
+    WindowHandle forward = Application->ModalWindow();
+    if (!forward && form && form->Visible()) forward = form->Handle();
+    if (forward) Application->Platform().SetForegroundWindow(forward);
   }
   handler(this, index);
 }

@@ -1,4 +1,5 @@
 #include "framework/menus.h"
+#include "framework/platform.h"
 #include "texts/texts.h"
 
 #include <algorithm>
@@ -58,7 +59,9 @@ void TPopupMenu::Popup(int x, int y) {
   const std::vector<MenuEntry> entries = BuildEntries(*root_, commands);
   auto* form = dynamic_cast<TForm*>(Owner());
   Backend& platform = Application->Platform();
-  const WindowHandle owner = form ? form->Handle() : platform.ApplicationWindow();
+  // The menu's owner takes the foreground while it is open and keeps it after: while a modal
+  // dialog is up that is the dialog, which then still has the keyboard once the menu closes.
+  const WindowHandle owner = MenuOwnerWindow(form ? form->Handle() : platform.ApplicationWindow());
   const int chosen = platform.TrackPopupMenu(owner, entries, x, y);
   if (chosen >= 1 && chosen <= static_cast<int>(commands.size()))
     commands[static_cast<size_t>(chosen - 1)]->Click();

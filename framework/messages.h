@@ -16,6 +16,8 @@ constexpr uint32_t WM_QUERYENDSESSION_MSG = 0x0011;
 constexpr uint32_t WM_ENDSESSION_MSG = 0x0016;
 constexpr uint32_t WM_ERASEBKGND_MSG = 0x0014;
 constexpr uint32_t WM_MOVE_MSG = 0x0003;
+// WParam's low word: 0 the window loses the activation, 1 or 2 it takes it (2: by a click).
+constexpr uint32_t WM_ACTIVATE_MSG = 0x0006;
 constexpr uint32_t WM_PAINT_MSG = 0x000F;
 constexpr uint32_t WM_HOTKEY_MSG = 0x0312;
 constexpr uint32_t WM_LBUTTONDOWN_MSG = 0x0201;

@@ -39,3 +39,10 @@ void MakeApplicationToolWindow() {
 }
 
 void MakeTopmost(WindowHandle window) { Application->Platform().SetTopmost(window); }
+
+WindowHandle MenuOwnerWindow(WindowHandle form) {
+  const WindowHandle modal = Application->ModalWindow();
+  return modal ? modal : form;
+}
+
+void BringToForeground(WindowHandle window) { Application->Platform().SetForegroundWindow(window); }

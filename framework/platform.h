@@ -34,3 +34,8 @@ IconHandle IconFromBitmaps(BitmapHandle mask, BitmapHandle color);
 void MakeApplicationToolWindow();
 // Places the window above every non-topmost window.
 void MakeTopmost(WindowHandle window);
+// The window a popup menu of this owner form opens for: the modal dialog that is up, else the
+// form's own (a menu under a modal dialog belongs to the dialog, which keeps the keyboard after).
+WindowHandle MenuOwnerWindow(WindowHandle form);
+// Makes the window the foreground window (before a popup menu opens at the tray).
+void BringToForeground(WindowHandle window);

@@ -239,8 +239,7 @@ void HeadlessBackend::Click(WindowHandle control) {
   }
 }
 
-void HeadlessBackend::MoveFocus(bool backwards) {
-  WindowHandle dialog = focus_ ? DialogOf(focus_) : ModalDialog();
+void HeadlessBackend::MoveFocus(WindowHandle dialog, bool backwards) {
   std::vector<WindowHandle> stops;
   for (WindowHandle handle : Descendants(dialog)) {
     bool shown = true;
@@ -256,8 +255,20 @@ void HeadlessBackend::MoveFocus(bool backwards) {
 }
 
 void HeadlessBackend::PressKey(uint8_t vk, bool shift) {
-  if (vk == VK_TAB_KEY) return MoveFocus(shift);
-  WindowHandle dialog = focus_ ? DialogOf(focus_) : ModalDialog();
+  bool elsewhere;
+  const WindowHandle target = KeyboardWindow(elsewhere);
+  if (elsewhere) {
+    keysElsewhere.push_back(vk);
+    return;
+  }
+  // Only a dialog does anything with keys here; the main form takes none.
+  const WindowHandle dialog = target ? DialogOf(target) : 0;
+  const WindowRecord* window = Window(dialog);
+  if (!window || !window->dialog) {
+    ++keysLost;
+    return;
+  }
+  if (vk == VK_TAB_KEY) return MoveFocus(dialog, shift);
   if (vk == VK_RETURN_KEY) {
     Send(dialog, WM_COMMAND_MSG, IDOK_CMD, 0);
     return;
@@ -317,6 +328,16 @@ void HeadlessBackend::ArrowKey(WindowHandle control, uint8_t vk) {
 }
 
 void HeadlessBackend::TypeText(const std::string& text) {
+  bool elsewhere;
+  const WindowHandle target = KeyboardWindow(elsewhere);
+  if (elsewhere) {
+    typedElsewhere += text;
+    return;
+  }
+  if (!target) {
+    keysLost += static_cast<int>(text.size());
+    return;
+  }
   for (char ch : text) {
     WindowHandle edit = focus_;
     const ControlRecord* c = Control(edit);

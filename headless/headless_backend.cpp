@@ -36,7 +36,18 @@ void HeadlessBackend::Advance(uint32_t ms) {
 
 void HeadlessBackend::Post(std::function<void()> message) {
   std::lock_guard lock(postedMutex_);
-  posted_.push_back(std::move(message));
+  posted_.push_back({std::move(message), 0, 0});
+}
+
+void HeadlessBackend::PostHotKey(WindowHandle window, int32_t id) {
+  const auto wParam = static_cast<uintptr_t>(static_cast<uint32_t>(id));
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back({[this, window, wParam] { Send(window, WM_HOTKEY_MSG, wParam, 0); }, window, id});
+}
+
+void HeadlessBackend::DiscardPendingHotKeys(WindowHandle window, int32_t id) {
+  std::lock_guard lock(postedMutex_);
+  std::erase_if(posted_, [&](const PostedMessage& m) { return m.hotKeyWindow == window && m.hotKeyId == id; });
 }
 
 void HeadlessBackend::WakeUp() {
@@ -54,7 +65,7 @@ bool HeadlessBackend::ServePending(const std::function<void()>& serveSynchronize
       woken = woken_;
       woken_ = false;
       if (!posted_.empty()) {
-        message = std::move(posted_.front());
+        message = std::move(posted_.front().run);
         posted_.pop_front();
       }
     }

@@ -173,7 +173,13 @@ class HeadlessBackend : public Backend {
   // The foreground as the system moves it (foreground_headless.cpp): hiding the foreground
   // window gives the foreground back to the window that had it before it, as Windows does, or
   // to Wine's taskbar when the program runs under Wine.
+  // Also what the user does to switch windows (Alt+Tab, a click on another program).
   void SetForegroundWindow(WindowHandle window) override;
+  // What keys reach while the foreground is not the program's: another program keeps them
+  // (PressKey's keys and TypeText's text), and those a disabled window of ours drops.
+  std::vector<uint8_t> keysElsewhere;
+  std::string typedElsewhere;
+  int keysLost = 0;
   bool IsForegroundWindow(WindowHandle window) override { return window && window == foreground_; }
   void SetForegroundToDesktop() override { SetForegroundWindow(kDesktopWindow); }
   bool RunningUnderWine() override { return underWine_; }
@@ -218,6 +224,11 @@ class HeadlessBackend : public Backend {
   // The user presses the combination: WM_HOTKEY is posted to the window that registered it.
   // False when no registration of this program has it.
   bool PressHotKey(uint32_t modifiers, uint32_t key);
+  // The user holds the combination down for heldMs while the clock moves on: the first press,
+  // then the keyboard's repeats (after 500 ms, every 33 ms) unless the registration asked for
+  // none. Returns the presses posted (0: no registration has it).
+  int HoldHotKey(uint32_t modifiers, uint32_t key, uint32_t heldMs);
+  void DiscardPendingHotKeys(WindowHandle window, int32_t id) override;
   void SetCursorPos(int x, int y) { cursor_ = {x, y}; }
   void SetScreenSize(int width, int height) { screen_ = {width, height}; }
   void SetDoubleClickTime(uint32_t ms) { doubleClickTime_ = ms; }
@@ -306,7 +317,7 @@ class HeadlessBackend : public Backend {
   void SetControlText(WindowHandle control, const std::string& text) override;
   std::string ControlText(WindowHandle control) override;
   void EnableControl(WindowHandle control, bool enabled) override;
-  void SetFocus(WindowHandle control) override { focus_ = control; }
+  void SetFocus(WindowHandle control) override;
   WindowHandle FocusedControl() override { return focus_; }
   void SetChecked(WindowHandle control, bool checked) override;
   bool Checked(WindowHandle control) override;
@@ -348,6 +359,19 @@ class HeadlessBackend : public Backend {
     std::function<void()> onTick;
   };
   bool ServePending(const std::function<void()>& serveSynchronize);
+  // A queued message; a hotkey press names its window and id, so that it can be taken back.
+  struct PostedMessage {
+    std::function<void()> run;
+    WindowHandle hotKeyWindow = 0;
+    int32_t hotKeyId = 0;
+  };
+  void PostHotKey(WindowHandle window, int32_t id);
+  const HotKeyRecord* HotKeyOf(uint32_t modifiers, uint32_t key) const;
+  // The foreground and the keyboard (foreground_headless.cpp).
+  bool IsOurs(WindowHandle window) const;
+  void TellActivation(WindowHandle losing, WindowHandle taking);
+  // The window of ours the keys go to now, or 0; elsewhere when another program has them.
+  WindowHandle KeyboardWindow(bool& elsewhere) const;
   // A loop of a box, dialog or menu that nothing scripts: what is pending, then the dwell.
   void DwellInModalLoop();
   // A font's height in pixels: the one given, else its points at the screen's resolution,
@@ -367,7 +391,7 @@ class HeadlessBackend : public Backend {
   bool underWine_ = false;
   void GiveBackForeground(WindowHandle hidden);
   std::mutex postedMutex_;
-  std::deque<std::function<void()>> posted_;
+  std::deque<PostedMessage> posted_;
   bool woken_ = false;
   bool quit_ = false;
   // What serves the synchronise queue, as the application's loop gave it: nested loops serve
@@ -403,7 +427,7 @@ class HeadlessBackend : public Backend {
   // Dialogs and child controls.
   ControlRecord* MutableControl(WindowHandle control);
   void Notify(WindowHandle control, ControlEvent event);
-  void MoveFocus(bool backwards);
+  void MoveFocus(WindowHandle dialog, bool backwards);
   void ArrowKey(WindowHandle control, uint8_t vk);
   WindowHandle DialogOf(WindowHandle control) const;
   std::map<WindowHandle, ControlRecord> controls_;

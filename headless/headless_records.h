@@ -96,7 +96,8 @@ struct MenuRecord {
 struct HotKeyRecord {
   WindowHandle window;
   int32_t id;
-  uint32_t modifiers, key;
+  uint32_t modifiers, key;  // the modifiers of the combination (without the no-repeat flag)
+  bool noRepeat = false;    // a held combination is reported once
 };
 
 struct ShellOpenRecord {

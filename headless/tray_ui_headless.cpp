@@ -26,6 +26,7 @@ void HeadlessBackend::ChooseNextMenu(std::vector<std::string> path) {
 
 int HeadlessBackend::TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x,
                                     int y) {
+  SetForegroundWindow(owner);  // as the Win32 backend does before the menu opens
   shownMenus.push_back({owner, foreground_, x, y, items});
   if (!menuChoice) {
     // A menu runs its own loop too: a user who looks at it lets the timers fire.
@@ -38,12 +39,15 @@ int HeadlessBackend::TrackPopupMenu(WindowHandle owner, const std::vector<MenuEn
 
 bool HeadlessBackend::RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers,
                                      uint32_t key) {
+  constexpr uint32_t kNoRepeat = 0x4000;  // MOD_NOREPEAT
+  const bool noRepeat = (modifiers & kNoRepeat) != 0;
+  modifiers &= ~kNoRepeat;
   auto same = [&](const HotKeyRecord& r) { return r.modifiers == modifiers && r.key == key; };
   // A combination belongs to one registration system-wide.
   if (std::any_of(heldElsewhere_.begin(), heldElsewhere_.end(), same) ||
       std::any_of(hotKeys_.begin(), hotKeys_.end(), same))
     return false;
-  hotKeys_.push_back({window, id, modifiers, key});
+  hotKeys_.push_back({window, id, modifiers, key, noRepeat});
   return true;
 }
 
@@ -55,15 +59,45 @@ bool HeadlessBackend::UnregisterHotKey(WindowHandle window, int32_t id) {
   return true;
 }
 
+const HeadlessBackend::HotKeyRecord* HeadlessBackend::HotKeyOf(uint32_t modifiers, uint32_t key) const {
+  for (const HotKeyRecord& r : hotKeys_)
+    if (r.modifiers == modifiers && r.key == key) return &r;
+  return nullptr;
+}
+
 bool HeadlessBackend::PressHotKey(uint32_t modifiers, uint32_t key) {
-  for (const HotKeyRecord& r : hotKeys_) {
-    if (r.modifiers != modifiers || r.key != key) continue;
-    const WindowHandle window = r.window;
-    const auto id = static_cast<uintptr_t>(static_cast<uint32_t>(r.id));
-    Post([this, window, id] { Send(window, WM_HOTKEY_MSG, id, 0); });
-    return true;
+  const HotKeyRecord* r = HotKeyOf(modifiers, key);
+  if (!r) return false;
+  PostHotKey(r->window, r->id);
+  return true;
+}
+
+int HeadlessBackend::HoldHotKey(uint32_t modifiers, uint32_t key, uint32_t heldMs) {
+  const HotKeyRecord* r = HotKeyOf(modifiers, key);
+  if (!r) {
+    Advance(heldMs);
+    return 0;
   }
-  return false;
+  const HotKeyRecord held = *r;
+  PostHotKey(held.window, held.id);
+  ServePending(serveSynchronize_);
+  int presses = 1;
+  // The keyboard repeats a held key after its delay, at its rate; each repeat is a press of
+  // the hotkey unless it was registered not to repeat.
+  constexpr uint32_t kRepeatDelayMs = 500, kRepeatEveryMs = 33;
+  uint32_t at = std::min(heldMs, kRepeatDelayMs);
+  Advance(at);
+  while (at + kRepeatEveryMs <= heldMs) {
+    if (!held.noRepeat) {
+      PostHotKey(held.window, held.id);
+      ServePending(serveSynchronize_);
+      ++presses;
+    }
+    Advance(kRepeatEveryMs);
+    at += kRepeatEveryMs;
+  }
+  Advance(heldMs - at);
+  return presses;
 }
 
 ScreenPoint HeadlessBackend::MeasureText(const std::string& text, const FontSpec& font) {

@@ -18,7 +18,8 @@ int16_t ClampToInt16(int64_t value) { return static_cast<int16_t>(std::clamp<int
 
 void TSettingForm::FormCreate(TObject*) {
   const int32_t totalMB = host_.TotalMemoryMB();
-  Track_DefragValue->SetMax(totalMB);
+  // The bar offers only what a run does.
+  Track_DefragValue->SetMax(host_.LargestAmountMB());
   // Beyond 32767 MB the spin edit's 16 bits would wrap to a maximum below its minimum.
   E_AutoMemory->SetMax(ClampToInt16(totalMB));
   TreeView->Expand(treeRoot_);
@@ -31,7 +32,7 @@ void TSettingForm::FormCreate(TObject*) {
 void TSettingForm::LoadSettings() {
   TIniFile ini(settingsFile_);
   const int32_t totalMB = host_.TotalMemoryMB();
-  Track_DefragValue->SetPosition(ini.ReadInteger("Defrag", "Value", totalMB / 4));
+  Track_DefragValue->SetPosition(ini.ReadInteger("Defrag", "Value", std::min(totalMB / 4, host_.LargestAmountMB())));
   L_DefragValue->SetCaption(std::to_string(Track_DefragValue->Position()) + "MB");
   Track_RefreshInterval->SetPosition(ini.ReadInteger("TrayIcon", "RefreshInterval", 2000));
   L_RefreshInterval->SetCaption(std::to_string(Track_RefreshInterval->Position()) + "ms");

@@ -38,6 +38,8 @@ class TSettingsHost {
  public:
   // Physical memory of the machine, in MB: the most the amount bar and the memory rule take.
   virtual int32_t TotalMemoryMB() const = 0;
+  // The most one run optimises (at most the machine's memory), in MB: the amount bar's end.
+  virtual int32_t LargestAmountMB() const = 0;
   // The settings file the dialog reads and OK writes.
   virtual std::string SettingsPath() const = 0;
   // OK: the running program takes every setting at once, without yielding to other messages.

@@ -46,6 +46,7 @@ const std::vector<TextEntry>& EnglishTexts() {
       {HistoryHolding, "holding"},
       {HistoryJoin, ", "},
       {MenuPercentAmount, "%d% (%d MB)"},
+      {MenuLargestAmount, "Most (%d MB)"},
 
       {ErrorCaption, "Error"},
       {TrayIconFailed, "Could not create the tray icon"},
@@ -59,6 +60,7 @@ const std::vector<TextEntry>& EnglishTexts() {
       {OutOfResources, "Out of system resources"},
       {UnknownError, "Unknown error"},
       {ThreadCreationEnding, "Thread creation error: the program is ending"},
+      {AmountAboveLargest, "One run optimises at most %d MB: the %d MB asked for ran as %d MB"},
 
       {SettingsCaption, "Settings"},
       {ButtonOk, "OK"},

@@ -46,6 +46,7 @@ const std::vector<TextEntry>& JapaneseTexts() {
       {HistoryHolding, "維持中"},
       {HistoryJoin, " "},
       {MenuPercentAmount, "%d%(%dMB)"},
+      {MenuLargestAmount, "上限(%dMB)"},
 
       {ErrorCaption, "ERROR"},
       {TrayIconFailed, "トレイアイコンの生成に失敗しました"},
@@ -59,6 +60,7 @@ const std::vector<TextEntry>& JapaneseTexts() {
       {OutOfResources, "Out of system resources"},
       {UnknownError, "Unknown error"},
       {ThreadCreationEnding, "Thread creation error: the program is ending"},
+      {AmountAboveLargest, "一度に最適化できるのは %dMB までです。%dMB の指定は %dMB で実行しました"},
 
       {SettingsCaption, "設定"},
       {ButtonOk, "OK"},

@@ -30,11 +30,11 @@ enum class TextId {
   // History line under the meter's graph.
   SpanSeconds, SpanMinutes, SpanHours, SpanDays, HistoryNoRun, HistoryRunning, HistoryCancelled,
   HistoryAgo, HistoryNotMeasured, HistoryNoGain, HistoryHalfGone, HistoryHolding, HistoryJoin,
-  MenuPercentAmount,
+  MenuPercentAmount, MenuLargestAmount,
   // Boxes and error messages.
   ErrorCaption, TrayIconFailed, HotkeySharedBox, HotkeyRefusedBox, NotAnInteger, CannotWrite,
   CannotWriteCharacters, ListIndexOutOfBounds, NotEnoughTimers, OutOfResources, UnknownError,
-  ThreadCreationEnding,
+  ThreadCreationEnding, AmountAboveLargest,
   // Settings dialog.
   SettingsCaption, ButtonOk, ButtonCancel, SettingsFileLabel,
   PageOptimisation, PageAutomatic, PageRefresh, PageHotkeys, PageDesign, PageOther,

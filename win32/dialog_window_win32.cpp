@@ -74,6 +74,12 @@ void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& do
   HWND focus = GetFocus();
   if (!focus || (focus != dlg && !IsChild(dlg, focus)))
     if (HWND first = GetNextDlgTabItem(dlg, nullptr, FALSE)) ::SetFocus(first);
+  modalDialogs_.push_back(dlg);
+  struct Ended {
+    std::vector<HWND>& dialogs;
+    HWND dlg;
+    ~Ended() { std::erase(dialogs, dlg); }
+  } ended{modalDialogs_, dlg};
   MSG msg;
   while (!done()) {
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -81,10 +87,7 @@ void Win32Backend::RunModal(WindowHandle dialog, const std::function<bool()>& do
       PostQuitMessage(static_cast<int>(msg.wParam));  // for the main loop
       break;
     }
-    if (!IsDialogMessageW(dlg, &msg)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    Dispatch(msg);  // through the dialog's keyboard handling first
   }
   // The others take input again before the dialog goes, so that activation returns to them.
   for (auto it = disabled.rbegin(); it != disabled.rend(); ++it) EnableWindow(*it, TRUE);

@@ -3,6 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include <windows.h>
+#include <versionhelpers.h>
+
 #include "win32/handles.h"
 #include "win32/text_extent.h"
 #include "win32/utf.h"
@@ -64,11 +67,23 @@ int Win32Backend::TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry
 
 bool Win32Backend::RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers,
                                   uint32_t key) {
+  // Windows Vista does not know the no-repeat flag: there a held key repeats, as it always did.
+  static const bool noRepeatKnown = IsWindows7OrGreater();
+  if (!noRepeatKnown) modifiers &= ~static_cast<uint32_t>(MOD_NOREPEAT);
   return ::RegisterHotKey(AsHwnd(window), id, modifiers, key) != FALSE;
 }
 
 bool Win32Backend::UnregisterHotKey(WindowHandle window, int32_t id) {
   return ::UnregisterHotKey(AsHwnd(window), id) != FALSE;
+}
+
+void Win32Backend::DiscardPendingHotKeys(WindowHandle window, int32_t id) {
+  // Presses of other ids go back into the queue, in their order, behind what is there.
+  std::vector<MSG> others;
+  MSG msg;
+  while (PeekMessageW(&msg, AsHwnd(window), WM_HOTKEY, WM_HOTKEY, PM_REMOVE))
+    if (static_cast<int32_t>(msg.wParam) != id) others.push_back(msg);
+  for (const MSG& other : others) PostMessageW(other.hwnd, other.message, other.wParam, other.lParam);
 }
 
 ScreenPoint Win32Backend::CursorPos() {

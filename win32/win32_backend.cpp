@@ -141,6 +141,7 @@ LRESULT CALLBACK Win32Backend::FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam
 }
 
 void Win32Backend::Dispatch(const MSG& msg) {
+  if (!modalDialogs_.empty() && IsDialogMessageW(modalDialogs_.back(), const_cast<MSG*>(&msg))) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }
@@ -220,7 +221,12 @@ void Win32Backend::DestroyWindow(WindowHandle window) {
 }
 
 void Win32Backend::ShowWindow(WindowHandle window, bool visible) {
-  ::ShowWindow(AsHwnd(window), visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+  HWND hwnd = AsHwnd(window);
+  ::ShowWindow(hwnd, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+  // Shown without the activation, a topmost window is put at the top of the topmost windows
+  // all the same: it comes in front of the window the user works in, which keeps the keyboard.
+  if (visible && (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+    SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void Win32Backend::SetBounds(WindowHandle window, int left, int top, int width, int height) {
@@ -238,7 +244,7 @@ void Win32Backend::SetExStyle(WindowHandle window, uint32_t exStyle) {
 }
 
 void Win32Backend::SetTopmost(WindowHandle window) {
-  SetWindowPos(AsHwnd(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetWindowPos(AsHwnd(window), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 BitmapHandle Win32Backend::CreateBitmap(int width, int height) {

@@ -81,6 +81,7 @@ class Win32Backend : public Backend {
   int TrackPopupMenu(WindowHandle owner, const std::vector<MenuEntry>& items, int x, int y) override;
   bool RegisterHotKey(WindowHandle window, int32_t id, uint32_t modifiers, uint32_t key) override;
   bool UnregisterHotKey(WindowHandle window, int32_t id) override;
+  void DiscardPendingHotKeys(WindowHandle window, int32_t id) override;
   ScreenPoint CursorPos() override;
   ScreenPoint ScreenSize() override;
   uint32_t DoubleClickTime() override;
@@ -177,6 +178,9 @@ class Win32Backend : public Backend {
   static LRESULT CALLBACK AppWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void Dispatch(const MSG& msg);
+  // The modal dialogs whose loops run now, the latest last: a loop inside one of them (a run's
+  // pump) still gives the dialog its keyboard (Tab, Enter, Esc).
+  std::vector<HWND> modalDialogs_;
   // --- the notification-area icon (tray_icon_win32.cpp) ---
   static constexpr UINT kTrayMessage = WM_APP + 2;
   struct TrayEntry {

@@ -378,12 +378,38 @@ def right_click_during_a_long_run_cancels_it():
     check(rose_mb < 3000, "the run went on to %d MB of 6000" % rose_mb)
 
 
+def typing_in_notepad(name):
+    """Starts Wine's notepad on an empty file in the virtual desktop, where it takes the
+    foreground as a program the user starts; returns the file, which ctrl+s saves."""
+    path = os.path.join(WORK, name + ".txt")
+    open(path, "wb").close()
+    subprocess.Popen(harness.wine_command("notepad", harness.to_windows_path(path), desktop="velmora-e2e"),
+                     env=harness.wine_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(4)  # up and ready for keys
+    return path
+
+
+def saved_text(path):
+    harness.keys("ctrl+s")
+
+    def text():
+        with open(path, "rb") as f:
+            data = f.read()
+        return data.decode("utf-16") if data[:2] in (b"\xff\xfe", b"\xfe\xff") else data.decode("utf-8-sig")
+    harness.wait_for(text, 10)
+    return text()
+
+
 @test
 def hotkeys_show_the_meter_switch_the_figure_and_optimise():
+    """Each hotkey acts while another program's window (Wine's notepad) stays in front and gets
+    every key typed between them; held for two seconds, a hotkey acts once."""
     v = Velmora(WORK, "hotkeys")
     v.write_settings("[TrayIcon]\nTrayInfo=5\nBackColor=clRed\n[Defrag]\nValue=200\n" + KEYS)
     v.start(desktop="velmora-e2e")
     tray_started(v, "hotkeys-0")
+    typed = typing_in_notepad("hotkeys-typed")
+    harness.xdotool("type", "ab")
     harness.xdotool("mousemove", 300, 200)
     meter = (300, 200, 80, 75)
     start = time.monotonic()
@@ -391,13 +417,30 @@ def hotkeys_show_the_meter_switch_the_figure_and_optimise():
     took = harness.wait_for_colour(shot("hotkeys-1"), meter, METER_BLUE, 3000, 10)
     check(took is not None, "the meter did not show at the pointer")
     FIGURES.append(("hotkey to meter on screen, s", time.monotonic() - start))
+    harness.xdotool("type", "cd")
     harness.keys("ctrl+alt+w")
     check(harness.wait_for_colour(shot("hotkeys-2"), meter, METER_BLUE, 100, 10, absent=True)
           is not None, "the meter did not hide")
+    harness.xdotool("type", "ef")
     harness.keys("ctrl+alt+s")  # "SYS" scrolls by, then the system resources on red
     check(harness.wait_for_colour(shot("hotkeys-3"), harness.TRAY_BOX, RED, 100, 20)
           is not None, "the figure did not switch")
+    harness.xdotool("type", "gh")
     optimised_by(v, "hotkeys", lambda: harness.keys("ctrl+alt+d"), 200)
+    harness.xdotool("type", "ij")
+    # Held for two seconds, the figure hotkey switches once more: from system to User resources.
+    harness.xdotool("keydown", "ctrl+alt+s")
+    time.sleep(2)
+    harness.xdotool("keyup", "s")  # the key first: released before it, the modifiers would let it through
+    harness.xdotool("keyup", "ctrl+alt")
+    time.sleep(4)  # what a repeat would have started plays out
+    harness.xdotool("type", "kl")
+    text = saved_text(typed)
+    harness.screenshot(shot("hotkeys-4"))
+    check(text == "abcdefghijkl", "the keys typed in notepad came out as %r" % text)
+    harness.end_session("velmora-e2e")
+    check(v.ended_within(20), "the program did not end with the session")
+    check(b"TrayInfo=1" in v.settings(), "the held hotkey switched more than once: %r" % v.settings())
 
 
 @test

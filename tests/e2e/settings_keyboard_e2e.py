@@ -60,25 +60,33 @@ SETTINGS = (("Up", "Up", "Up"), "設定")
 
 def menu_takes_the_keyboard_after_each_dialog(e2e):
     """About, then the settings, then 終了, each chosen with the keyboard from a menu opened after
-    the previous dialog closed."""
+    the previous dialog closed. In each dialog the figure hotkey is pressed before Esc: the
+    dialog keeps the keyboard (under the About window the hotkey acts, in the settings dialog it
+    is free for the fields and does nothing)."""
     v = Velmora(e2e.WORK, "menu-after-dialogs")
-    v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\n")
+    v.write_settings("[TrayIcon]\nTrayInfo=3\nBackColor=clRed\n" + e2e.KEYS)
     v.start(desktop="velmora-e2e")
     e2e.tray_started(v, "after-dialogs-0")
     empty = e2e.centre_now("after-dialogs-1")
     choose_from_menu(e2e, "after-about", *ABOUT, empty)
+    harness.keys("ctrl+alt+s")
+    time.sleep(2)  # the banner plays
     harness.keys("Escape")
-    e2e.check(closed(e2e, "after-about-closed", empty), "Esc did not close the About window")
+    e2e.check(closed(e2e, "after-about-closed", empty), "Esc did not close the About window after a hotkey")
     took = choose_from_menu(e2e, "after-settings", *SETTINGS, empty)
     e2e.FIGURES.append(("設定 chosen to dialog on screen, s", took))
+    harness.keys("ctrl+alt+s")
+    time.sleep(2)
     harness.keys("Escape")
-    e2e.check(closed(e2e, "after-settings-closed", empty), "Esc did not close the settings dialog")
+    e2e.check(closed(e2e, "after-settings-closed", empty),
+              "Esc did not close the settings dialog after a hotkey")
     e2e.open_menu("after-settings-menu")
     time.sleep(0.3)
     harness.keys("Up", "Return")  # 終了
     e2e.check(harness.wait_for(lambda: harness.peak_resident_kb(v.exe) is None, 20),
               "the menu did not take the keyboard after the settings dialog: the program runs on")
-    e2e.check(b"TrayInfo=3" in v.settings(), "figure not stored: %r" % v.settings())
+    # Switched once, under the About window.
+    e2e.check(b"TrayInfo=4" in v.settings(), "figure not stored: %r" % v.settings())
 
 
 def meter_pictures(e2e, name, seconds):
@@ -128,6 +136,11 @@ def keyboard_edits_reach_the_running_program(e2e):
     harness.keys("ctrl+alt+w")
     check(harness.wait_for_colour(e2e.shot("keys-3"), METER_BOX, METER_BLUE, 100, 10, absent=True)
           is not None, "the meter did not hide")
+    # The hotkeys take no window forward, and in Wine's desktop with no window of it active the
+    # releases of Ctrl and Alt that xdotool sends then reach none: Wine keeps them down, and the
+    # menu below would see Enter as Alt+Enter. A user's keyboard lets them go; here they are
+    # pressed and let go once more.
+    harness.keys("ctrl", "alt")
     empty = e2e.centre_now("keys-4")
 
     took = choose_from_menu(e2e, "keys-5", *SETTINGS, empty)

@@ -130,6 +130,34 @@ TEST_F(DialogWin32Test, KeyboardMovesTheFocusAndEnterPressesTheDefaultButton) {
   EXPECT_FALSE(IsWindowVisible(AsHwnd(form.Handle())));
 }
 
+// A task that runs inside the dialog's loop and lets messages through itself (an optimisation
+// does, between its blocks) leaves the dialog its keyboard: Tab moves on, Esc cancels.
+TEST_F(DialogWin32Test, KeysReachTheDialogAlsoThroughALoopRunInsideIt) {
+  TDialogForm form(&app, "Keys", 200, 100);
+  TCheckBox check(&form, form.Handle(), {8, 8, 100, 17}, "Check");
+  TButton ok(&form, form.Handle(), {40, 70, 75, 25}, "OK");
+  TButton cancel(&form, form.Handle(), {120, 70, 75, 25}, "Cancel");
+  cancel.Cancel = true;
+  cancel.ModalResult = mrCancel;
+  auto key = [](UINT vk) {
+    PostMessageW(GetFocus(), WM_KEYDOWN, vk, 0);
+    PostMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000000);
+  };
+  HWND focused = nullptr;
+  int result = RunModal(form, {
+      [&] { check.SetFocus(); },
+      [&] {
+        key(VK_TAB);
+        app.ProcessMessages();
+        focused = GetFocus();
+        key(VK_ESCAPE);
+        app.ProcessMessages();
+      },
+  });
+  EXPECT_EQ(focused, AsHwnd(ok.Handle())) << "Tab went by the dialog";
+  EXPECT_EQ(result, mrCancel) << "Esc went by the dialog";
+}
+
 TEST_F(DialogWin32Test, CloseBoxAndControlNotificationsReachTheProgram) {
   TDialogForm form(&app, "Close", 200, 150);
   TPanel page(&form, form.Handle(), {0, 0, 200, 100});

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "controls/about_form.h"
+#include "framework/control_messages.h"
+#include "framework/hotkey.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -12,8 +14,10 @@ namespace {
 struct ForegroundCase {
   const char* name;
   bool underWine;
-  // Brings one of the program's windows to the front and hides it again, as the user does.
+  // Shows one of the program's windows and hides it again, as the user does.
   std::function<void(HeadlessBackend&, TMainForm&)> showAndHide;
+  // The window took the foreground: hiding it hands it on (under Wine to the desktop).
+  bool tookForeground = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const ForegroundCase& c) {
@@ -24,7 +28,7 @@ void MeterFromItsHotKeyHiddenWithARightClick(HeadlessBackend& platform, TMainFor
   ASSERT_TRUE(platform.PressHotKey(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'W'));
   Application->ProcessMessages();
   ASSERT_TRUE(form.Visible());
-  ASSERT_TRUE(platform.IsForegroundWindow(form.Handle()));
+  ASSERT_TRUE(platform.IsForegroundWindow(HeadlessBackend::kOtherProgramWindow)) << "the meter took the keyboard";
   platform.Send(form.Handle(), WM_RBUTTONDOWN_MSG, 0, MousePoint(2, 2));
   ASSERT_FALSE(form.Visible());
 }
@@ -48,8 +52,8 @@ TEST_P(ForegroundTest, HidingTheActiveWindowHandsTheForegroundOnAsTheSystemDoes)
   Start();
   platform->SetForegroundWindow(HeadlessBackend::kOtherProgramWindow);  // the user works there
   c.showAndHide(*platform, *form);
-  EXPECT_EQ(platform->ForegroundWindow(), c.underWine ? HeadlessBackend::kDesktopWindow
-                                                      : HeadlessBackend::kOtherProgramWindow);
+  EXPECT_EQ(platform->ForegroundWindow(), c.underWine && c.tookForeground ? HeadlessBackend::kDesktopWindow
+                                                                        : HeadlessBackend::kOtherProgramWindow);
 }
 
 void AboutWindow(HeadlessBackend& platform, TMainForm&) { DialogFromTheTrayMenu(platform, "バージョン情報", "OK"); }
@@ -57,8 +61,8 @@ void SettingsDialog(HeadlessBackend& platform, TMainForm&) { DialogFromTheTrayMe
 
 INSTANTIATE_TEST_SUITE_P(
     MetersAndDialogs, ForegroundTest,
-    ::testing::Values(ForegroundCase{"meter", false, MeterFromItsHotKeyHiddenWithARightClick},
-                      ForegroundCase{"meter", true, MeterFromItsHotKeyHiddenWithARightClick},
+    ::testing::Values(ForegroundCase{"meter", false, MeterFromItsHotKeyHiddenWithARightClick, false},
+                      ForegroundCase{"meter", true, MeterFromItsHotKeyHiddenWithARightClick, false},
                       ForegroundCase{"About window", false, AboutWindow},
                       ForegroundCase{"About window", true, AboutWindow},
                       ForegroundCase{"settings dialog", false, SettingsDialog},
@@ -68,5 +72,96 @@ INSTANTIATE_TEST_SUITE_P(
       std::erase(name, ' ');
       return name;
     });
+
+// --- the keyboard stays with the user ----------------------------------------------------------
+
+constexpr uint32_t kCtrlAlt = MOD_CONTROL_FLAG | MOD_ALT_FLAG;
+constexpr WindowHandle kUsersWindow = HeadlessBackend::kOtherProgramWindow;
+
+class KeyboardTest : public MainFormTest {
+ public:
+  void StartWithKeys() {
+    WriteSettings("[HotKey]\r\nHK_Defrag=Ctrl+Alt+D\r\nHK_Window=Ctrl+Alt+W\r\nHK_Switch=Ctrl+Alt+S\r\n"
+                  "[Defrag]\r\nValue=4\r\nAutoTime=1\r\n");
+    Start();
+  }
+  void Press(char key) {
+    ASSERT_TRUE(platform->PressHotKey(kCtrlAlt, static_cast<uint32_t>(key))) << key;
+    app->ProcessMessages();
+  }
+};
+
+struct InBackgroundCase {
+  const char* name;
+  std::function<void(KeyboardTest&, TMainForm&)> act;
+};
+
+std::ostream& operator<<(std::ostream& out, const InBackgroundCase& c) { return out << c.name; }
+
+class InBackgroundTest : public KeyboardTest, public ::testing::WithParamInterface<InBackgroundCase> {};
+
+// What a hotkey, a later start or a timer does needs no keyboard: the window the user types in
+// keeps the foreground and every key.
+TEST_P(InBackgroundTest, TheUsersWindowKeepsTheForegroundAndEveryKeyTyped) {
+  StartWithKeys();
+  platform->SetForegroundWindow(kUsersWindow);
+  platform->TypeText("ab");
+  GetParam().act(*this, *form);
+  platform->TypeText("cd");
+  platform->PressKey(VK_RETURN_KEY);
+  EXPECT_EQ(platform->ForegroundWindow(), kUsersWindow);
+  EXPECT_EQ(platform->typedElsewhere, "abcd");
+  EXPECT_EQ(platform->keysElsewhere, std::vector<uint8_t>{VK_RETURN_KEY});
+  EXPECT_EQ(platform->keysLost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, InBackgroundTest,
+    ::testing::Values(
+        InBackgroundCase{"OptimiseHotKey", [](KeyboardTest& t, TMainForm&) { t.Press('D'); }},
+        InBackgroundCase{"MeterHotKey", [](KeyboardTest& t, TMainForm& f) {
+                           t.Press('W');
+                           EXPECT_TRUE(f.Visible());
+                         }},
+        InBackgroundCase{"NextFigureHotKey", [](KeyboardTest& t, TMainForm&) { t.Press('S'); }},
+        InBackgroundCase{"LaterStartShowingTheMeter", [](KeyboardTest&, TMainForm& f) {
+                           f.LaterStart("");
+                           EXPECT_TRUE(f.Visible());
+                         }},
+        InBackgroundCase{"LaterStartOptimising", [](KeyboardTest&, TMainForm& f) { f.LaterStart("4"); }},
+        InBackgroundCase{"TimedRun", [](KeyboardTest&, TMainForm& f) {
+                           // the minute of AutoTime=1 passes
+                           static_cast<HeadlessBackend&>(Application->Platform()).Advance(60000);
+                           EXPECT_NE(f.LockTimer(), nullptr) << "no automatic run";
+                         }}),
+    [](const ::testing::TestParamInfo<InBackgroundCase>& info) { return std::string(info.param.name); });
+
+// A hotkey pressed while the About window is up leaves that window the keyboard: Esc closes it.
+TEST_F(KeyboardTest, HotKeyUnderTheAboutWindowLeavesItTheKeys) {
+  StartWithKeys();
+  platform->OnNextModal([this](WindowHandle about) {
+    Press('W');
+    EXPECT_TRUE(platform->IsForegroundWindow(about));
+    platform->PressKey(VK_ESCAPE_KEY);
+  });
+  form->AboutDialog();
+  EXPECT_EQ(platform->modalsLeftOpen, 0) << "Esc did not reach the About window";
+  EXPECT_EQ(platform->keysLost, 0);
+}
+
+// The tray menu opened over the About window belongs to it: once the menu has closed, the About
+// window has the keyboard again.
+TEST_F(KeyboardTest, TrayMenuOverTheAboutWindowLeavesItTheKeys) {
+  StartWithKeys();
+  platform->OnNextModal([this](WindowHandle about) {
+    platform->TrayMouseEvent(TrayMouse::RightDown, 1000, 750);  // dismissed
+    ASSERT_EQ(platform->shownMenus.size(), 1u);
+    EXPECT_EQ(platform->shownMenus[0].owner, about);
+    EXPECT_TRUE(platform->IsForegroundWindow(about));
+    platform->PressKey(VK_RETURN_KEY);
+  });
+  form->AboutDialog();
+  EXPECT_EQ(platform->modalsLeftOpen, 0) << "Enter did not reach the About window";
+}
 
 }  // namespace

@@ -1,13 +1,17 @@
 // System-wide hotkeys: the component's conversion and dispatch rules, and what the main form's
 // three hotkeys do.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "framework/exceptions.h"
+#include "framework/control_messages.h"
+#include "framework/dialog_form.h"
 #include "framework/form.h"
+#include "framework/std_controls.h"
 #include "framework/hotkey.h"
 #include "app/tray_thread.h"
 #include "framework/conversions.h"
@@ -113,20 +117,24 @@ TEST_F(HotKeyComponentTest, CombinationHeldByAnotherProgramIsRefused) {
   EXPECT_TRUE(platform->messageBoxes.empty());
 }
 
-TEST_F(HotKeyComponentTest, PressBringsTheOwnerForwardOnlyWithAHandlerAndActivate) {
+// Activate brings forward only a window the user sees: a hidden owner would take the keyboard
+// and show nothing for it.
+TEST_F(HotKeyComponentTest, PressBringsAShownOwnerForwardOnlyWithAHandlerAndActivate) {
   ASSERT_TRUE(hotKey->SetHotKey(5, scShift | 'Z'));
   struct Case {
     const char* name;
-    bool handler, activate;
+    bool handler, activate, shown;
     bool called, foreground;
   } cases[] = {
-      {"handler, Activate", true, true, true, true},
-      {"handler, no Activate", true, false, true, false},
-      {"no handler", false, true, false, false},
+      {"handler, Activate, shown", true, true, true, true, true},
+      {"handler, Activate, hidden", true, true, false, true, false},
+      {"handler, no Activate, shown", true, false, true, true, false},
+      {"no handler, shown", false, true, true, false, false},
   };
   auto handler = hotKey->OnHotKey;
   for (const Case& c : cases) {
-    platform->SetForegroundWindow(0);
+    platform->SetForegroundWindow(HeadlessBackend::kOtherProgramWindow);
+    owner->SetVisible(c.shown);
     pressed.clear();
     hotKey->OnHotKey = c.handler ? handler : nullptr;
     hotKey->Activate = c.activate;
@@ -134,6 +142,34 @@ TEST_F(HotKeyComponentTest, PressBringsTheOwnerForwardOnlyWithAHandlerAndActivat
     EXPECT_EQ(!pressed.empty(), c.called) << c.name;
     EXPECT_EQ(platform->ForegroundWindow() == owner->Handle(), c.foreground) << c.name;
   }
+}
+
+// Under a modal dialog the owner is disabled: the dialog comes forward in its place and keeps
+// its keys.
+TEST_F(HotKeyComponentTest, PressUnderAModalDialogBringsTheDialogForward) {
+  ASSERT_TRUE(hotKey->SetHotKey(5, scShift | 'Z'));
+  owner->Show();
+  TDialogForm dialog(app.get(), "dialog", 100, 50);
+  auto* cancel = new TButton(&dialog, dialog.Handle(), {0, 0, 75, 25}, "Cancel");
+  cancel->Cancel = true;
+  cancel->ModalResult = mrCancel;
+  platform->OnNextModal([&](WindowHandle shown) {
+    platform->SetForegroundWindow(HeadlessBackend::kOtherProgramWindow);
+    Press(MOD_SHIFT_FLAG, 'Z');
+    EXPECT_TRUE(platform->IsForegroundWindow(shown));
+    platform->PressKey(VK_ESCAPE_KEY);
+  });
+  EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_EQ(pressed, std::vector<int32_t>{5});
+}
+
+TEST_F(HotKeyComponentTest, KeysAreRegisteredNotToRepeatWhileHeld) {
+  ASSERT_TRUE(hotKey->SetHotKey(1, scCtrl | scAlt | 'D'));
+  ASSERT_EQ(platform->HotKeys().size(), 1u);
+  EXPECT_TRUE(platform->HotKeys()[0].noRepeat);
+  EXPECT_EQ(platform->HotKeys()[0].modifiers, kCtrlAlt);
+  EXPECT_EQ(platform->HoldHotKey(kCtrlAlt, 'D', 2000), 1);
+  EXPECT_EQ(pressed, std::vector<int32_t>{1});
 }
 
 TEST_F(HotKeyComponentTest, ErrorInTheHandlerIsReportedOnceAndTheNextPressArrives) {
@@ -162,8 +198,13 @@ class PictureLog : public HeadlessBackend {
                        : record->applicationIcon ? "<app icon>"
                        : record->picture.texts.empty() ? ""
                                                        : record->picture.texts[0].text;
-    std::lock_guard lock(mutex);
-    shown.push_back(text);
+    size_t count;
+    {
+      std::lock_guard lock(mutex);
+      shown.push_back(text);
+      count = shown.size();
+    }
+    if (onPicture) onPicture(count);
   }
   std::vector<std::string> Shown() {
     std::lock_guard lock(mutex);
@@ -171,6 +212,8 @@ class PictureLog : public HeadlessBackend {
   }
   std::mutex mutex;
   std::vector<std::string> shown;
+  // Called on the user-interface thread after each picture, with how many were shown.
+  std::function<void(size_t)> onPicture;
 };
 
 class MainFormHotKeyTest : public MainFormTest {
@@ -194,6 +237,7 @@ class MainFormHotKeyTest : public MainFormTest {
     app->ProcessMessages();
   }
   PictureLog* pictures;
+  size_t clickedAfter = 0;
 };
 
 TEST_F(MainFormHotKeyTest, StartUpRegistersTheThreeIndexesFromTheSettings) {
@@ -217,13 +261,11 @@ TEST_F(MainFormHotKeyTest, KeyHeldElsewhereIsSilentlyWithoutEffect) {
   EXPECT_EQ(blocks.Commits(), 6);
 }
 
-TEST_F(MainFormHotKeyTest, HotKeyOneOptimisesTheSetAmountAndBringsTheFormForward) {
+TEST_F(MainFormHotKeyTest, HotKeyOneOptimisesTheSetAmount) {
   StartWithKeys();
-  platform->SetForegroundWindow(0);
   Press('D');
   EXPECT_EQ(blocks.Commits(), 6);
   EXPECT_EQ(blocks.Held(), 0);
-  EXPECT_EQ(platform->ForegroundWindow(), form->Handle());
 }
 
 TEST_F(MainFormHotKeyTest, HotKeyTwoTogglesTheWindowAtOnceEachPress) {
@@ -286,6 +328,80 @@ TEST_F(MainFormHotKeyTest, NothingElseRunsWhileTheHotKeyThreeBannerPlays) {
   EXPECT_GE(shownWhenTheClickRan, before + TrayThread::FrameCount("SYS"))
       << "the click ran before the banner was over";
   EXPECT_EQ(platform->shownMenus.size(), 1u);
+}
+
+// Held for two seconds, a hotkey acts once; each does what one press does.
+TEST_F(MainFormHotKeyTest, HotKeyHeldActsOnce) {
+  StartWithKeys("[TrayIcon]\r\nTrayInfo=0\r\n");
+  platform->HoldHotKey(kCtrlAlt, 'S', 2000);
+  EXPECT_EQ(form->TrayInfo(), 1) << "the figure moved on more than once";
+  platform->HoldHotKey(kCtrlAlt, 'W', 2000);
+  EXPECT_TRUE(form->Visible()) << "the meter toggled more than once";
+  platform->HoldHotKey(kCtrlAlt, 'D', 2000);
+  EXPECT_EQ(blocks.Commits(), 6) << "more than one run";
+}
+
+// Presses of the figure key made while its banner plays do not queue further banners: clicks
+// wait for one banner only.
+TEST_F(MainFormHotKeyTest, PressesDuringTheFigureBannerAreDropped) {
+  StartWithKeys("[TrayIcon]\r\nTrayInfo=5\r\n");
+  ASSERT_TRUE(platform->PressHotKey(kCtrlAlt, 'S'));
+  const size_t before = pictures->Shown().size();
+  // The user presses on while the first banner plays, then clicks, then presses another key.
+  pictures->onPicture = [this, before](size_t shown) {
+    if (shown != before + 3) return;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(platform->PressHotKey(kCtrlAlt, 'S'));
+    platform->Post([this] { clickedAfter = pictures->Shown().size(); });
+    EXPECT_TRUE(platform->PressHotKey(kCtrlAlt, 'D'));  // another key's press is kept
+  };
+  app->ProcessMessages();
+  EXPECT_EQ(form->TrayInfo(), 0) << "more than one banner";
+  EXPECT_EQ(blocks.Commits(), 6) << "the other hotkey was lost";
+  ASSERT_GT(clickedAfter, 0u) << "the click never ran";
+  EXPECT_LE(clickedAfter, before + TrayThread::FrameCount("SYS") + 2) << "the click waited for more than one banner";
+}
+
+// While the settings dialog is open its fields get the keys the program holds: they are free
+// from its opening until it closes, and taken back then as OK left them (or as they were).
+TEST_F(MainFormHotKeyTest, SettingsDialogFreesTheHotKeysForItsFieldsUntilItCloses) {
+  StartWithKeys();
+  platform->HoldHotKeyElsewhere(kCtrlAlt, 'X');
+  std::vector<std::function<void(TSettingForm&)>> visits = {
+      [this](TSettingForm& f) {
+        EXPECT_TRUE(platform->HotKeys().empty());
+        EXPECT_FALSE(platform->PressHotKey(kCtrlAlt, 'D')) << "the optimise key still runs";
+        platform->Click(f.B_Cancel->Handle());
+      },
+      [this](TSettingForm& f) {
+        platform->EnterShortCut(f.HK_Defrag->Handle(), scCtrl | scAlt | 'E');
+        platform->EnterShortCut(f.HK_Switch->Handle(), scCtrl | scAlt | 'X');  // another program's
+        platform->Click(f.B_OK->Handle());  // stored; the refused key is named, the dialog stays
+        EXPECT_EQ(f.ModalResult, mrNone);
+        EXPECT_TRUE(platform->HotKeys().empty()) << "taken back while the dialog is open";
+        platform->Click(f.B_Cancel->Handle());
+      },
+  };
+  for (auto& visit : visits) {
+    platform->OnNextModal([this, &visit](WindowHandle dialog) {
+      for (int i = 0; i < app->ComponentCount(); ++i)
+        if (auto* f = dynamic_cast<TSettingForm*>(app->Components(i)); f && f->Handle() == dialog) visit(*f);
+    });
+    platform->ChooseNextMenu({"設定"});
+    platform->TrayMouseEvent(TrayMouse::RightDown, 1000, 750);
+    EXPECT_EQ(platform->modalsLeftOpen, 0);
+    std::vector<uint32_t> keys;
+    for (const auto& r : platform->HotKeys()) keys.push_back(r.key);
+    if (&visit == &visits[0]) {
+      EXPECT_EQ(keys, (std::vector<uint32_t>{'D', 'W', 'S'})) << "not taken back after cancel";
+    } else {
+      EXPECT_EQ(keys, (std::vector<uint32_t>{'E', 'W'})) << "not taken back as OK left them";
+    }
+  }
+  ASSERT_EQ(platform->messageBoxes.size(), 1u);
+  // The key refused as the dialog closed is named as at start-up.
+  EXPECT_NE(platform->TheTrayEntry()->balloons.back().text.find("Ctrl+Alt+X"), std::string::npos);
+  Press('E');
+  EXPECT_EQ(blocks.Commits(), 6);
 }
 
 }  // namespace

@@ -286,7 +286,8 @@ TEST_F(MainFormTest, NumericArgumentOptimisesThatAmountAndQuits) {
     const char* arg;
     int blocks;  // -1: normal start
   } cases[] = {{"64", 64},   {" 64", 64},  {"+64", 64},  {"$40", 64},  {"0x40", 64}, {"0", 0},
-               {"-5", 0},    {"64 ", -1},  {"64MB", -1}, {"abc", -1},  {"", -1}};
+               {"-5", 0},    {"64 ", -1},  {"64MB", -1}, {"abc", -1},  {"", -1},
+               {"1024", 1024}, {"2000", 1024}};  // one run takes at most 1024 MB, and says so
   for (const Case& c : cases) {
     blocks.log.clear();
     app = nullptr;  // a fresh application for each start
@@ -301,6 +302,11 @@ TEST_F(MainFormTest, NumericArgumentOptimisesThatAmountAndQuits) {
                                  [](const std::string& s) { return s[0] == 'C'; });
     EXPECT_EQ(commits, optimised ? c.blocks : 0) << c.arg;
     EXPECT_EQ(form->MaxMem->Tag(), optimised ? 35 : 0) << c.arg;
+    const std::vector<std::string> named =
+        std::string(c.arg) == "2000"
+            ? std::vector<std::string>{"一度に最適化できるのは 1024MB までです。2000MB の指定は 1024MB で実行しました"}
+            : std::vector<std::string>{};
+    EXPECT_EQ(BoxTexts(), named) << c.arg;
   }
 }
 
@@ -364,8 +370,7 @@ TEST_F(MainFormTest, SixteenGigabytesShowAsSuchNotNegative) {
   memory->status.totalPhys = 16 * 1024 * MB;
   Start();
   EXPECT_EQ(form->SystemProbe->Tag(), 16384);
-  EXPECT_EQ(form->M_SetValue->Tag(), 4096);
-  EXPECT_EQ(form->M_10->Caption, "10%(1638MB)");
+  EXPECT_EQ(form->M_10->Tag(), 1024);
 }
 
 TEST_F(MainFormTest, TinyMachineAutoMemoryDefaultIsZeroWhichIsOn) {

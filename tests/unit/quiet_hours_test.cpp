@@ -37,32 +37,44 @@ struct ResultCase {
   const char* name;
   State state;
   bool automatic;
-  bool shown;
+  bool heldBack;      // the automatic run waits until nothing full-screen is in front
+  bool resultShown;
+  bool fullScreenStartsDuringTheRun = false;
 };
 
-class ResultInFullScreenTest : public QuietHoursTest,
-                               public ::testing::WithParamInterface<ResultCase> {};
+class FullScreenTest : public QuietHoursTest, public ::testing::WithParamInterface<ResultCase> {};
 
-TEST_P(ResultInFullScreenTest, AutomaticResultWaitsForNoFullScreenProgram) {
+// An automatic run waits while a full-screen program or a presentation is in front, as it does
+// for high CPU usage, and runs once it is gone; its result does not interrupt one that comes up
+// while it runs. The user's own runs go ahead and show their result.
+TEST_P(FullScreenTest, AutomaticRunWaitsAndItsResultInterruptsNothing) {
   const ResultCase& c = GetParam();
   WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n[Defrag]\r\nValue=4\r\nAutoMemory=16\r\n");
   Start();
   platform->SetNotificationState(c.state);
-  memory->onQuery = [this] {
-    if (blocks.Commits() > 0) SetFreeMB(120);
+  memory->onQuery = [this, &c] {
+    if (blocks.Commits() == 0) return;
+    SetFreeMB(120);
+    if (c.fullScreenStartsDuringTheRun) platform->SetNotificationState(State::Presentation);
   };
   if (c.automatic) {
     SetFreeMB(10);
     form->SystemProbe->Refresh();
+    if (c.heldBack) {
+      EXPECT_EQ(blocks.Commits(), 0) << "ran in front of a full-screen program";
+      EXPECT_EQ(form->LockTimer(), nullptr);
+      platform->SetNotificationState(State::AcceptsNotifications);  // it has ended
+      form->SystemProbe->Refresh();
+    }
     EXPECT_NE(form->LockTimer(), nullptr) << "not an automatic run";
   } else {
     form->M_SetValue->Click();
   }
   EXPECT_EQ(blocks.Commits(), 4) << "the run itself";
-  EXPECT_EQ(Entry().balloons.size(), c.shown ? 2u : 1u);
+  EXPECT_EQ(Entry().balloons.size(), c.resultShown ? 2u : 1u);
   // A banner holds the periodic refresh until it ends; without one the figure is back at once.
-  EXPECT_EQ(form->SystemProbe->AutoRefresh(), !c.shown);
-  if (!c.shown) {
+  EXPECT_EQ(form->SystemProbe->AutoRefresh(), !c.resultShown);
+  if (!c.resultShown) {
     EXPECT_EQ(form->TrayIcon->Tag(), 120);
   }
   platform->TrayMouseEvent(TrayMouse::Move);
@@ -70,25 +82,46 @@ TEST_P(ResultInFullScreenTest, AutomaticResultWaitsForNoFullScreenProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    States, ResultInFullScreenTest,
-    ::testing::Values(ResultCase{"AutoAcceptingNotifications", State::AcceptsNotifications, true, true},
-                      ResultCase{"AutoBusy", State::Busy, true, false},
-                      ResultCase{"AutoFullScreenGame", State::FullScreenDirect3D, true, false},
-                      ResultCase{"AutoPresentation", State::Presentation, true, false},
-                      ResultCase{"AutoNobodyThere", State::NotPresent, true, true},
-                      ResultCase{"AutoStoreApp", State::App, true, true},
-                      ResultCase{"AutoStateUnknown", State::Unknown, true, true},
-                      ResultCase{"UserBusy", State::Busy, false, true},
-                      ResultCase{"UserFullScreenGame", State::FullScreenDirect3D, false, true},
-                      ResultCase{"UserPresentation", State::Presentation, false, true}),
+    States, FullScreenTest,
+    ::testing::Values(ResultCase{"AutoAcceptingNotifications", State::AcceptsNotifications, true, false, true},
+                      ResultCase{"AutoBusy", State::Busy, true, true, true},
+                      ResultCase{"AutoFullScreenGame", State::FullScreenDirect3D, true, true, true},
+                      ResultCase{"AutoPresentation", State::Presentation, true, true, true},
+                      ResultCase{"AutoPresentationStartsDuringTheRun", State::AcceptsNotifications, true, false,
+                                 false, true},
+                      ResultCase{"AutoNobodyThere", State::NotPresent, true, false, true},
+                      ResultCase{"AutoStoreApp", State::App, true, false, true},
+                      ResultCase{"AutoStateUnknown", State::Unknown, true, false, true},
+                      ResultCase{"UserBusy", State::Busy, false, false, true},
+                      ResultCase{"UserFullScreenGame", State::FullScreenDirect3D, false, false, true},
+                      ResultCase{"UserPresentation", State::Presentation, false, false, true}),
     [](const testing::TestParamInfo<ResultCase>& info) { return std::string(info.param.name); });
+
+// The timed run waits in the same way, and starts at the first refresh after the presentation.
+TEST_F(QuietHoursTest, TimedRunWaitsForThePresentationToEnd) {
+  WriteSettings("[Defrag]\r\nValue=4\r\nAutoTime=1\r\nAutoMemory=-1\r\n");
+  Start();
+  platform->SetNotificationState(State::Presentation);
+  platform->Advance(60000);
+  EXPECT_EQ(blocks.Commits(), 0);
+  EXPECT_TRUE(form->DefragPending());
+  platform->Advance(10000);
+  EXPECT_EQ(blocks.Commits(), 0) << "ran while the presentation goes on";
+  platform->SetNotificationState(State::AcceptsNotifications);
+  platform->Advance(2000);  // the next refresh
+  EXPECT_EQ(blocks.Commits(), 4);
+  EXPECT_FALSE(form->DefragPending());
+}
 
 // An automatic request that a running manual run refuses leaves that run the user's.
 TEST_F(QuietHoursTest, ManualRunStaysTheUsersWhenTheAutomaticTimerFiresInside) {
   WriteSettings("[Defrag]\r\nValue=4\r\nAutoTime=1\r\nAutoMemory=-1\r\n");
   Start();
-  platform->SetNotificationState(State::Presentation);
-  platform->Post([&] { platform->Advance(60000); });  // the timer falls due inside the run
+  // The timer falls due inside the run; a presentation starts before the run ends.
+  platform->Post([&] {
+    platform->Advance(60000);
+    platform->SetNotificationState(State::Presentation);
+  });
   form->M_SetValue->Click();
   EXPECT_EQ(blocks.Commits(), 4) << "the automatic request was not refused";
   EXPECT_NE(form->LockTimer(), nullptr) << "the timer did not fire during the run";

@@ -208,8 +208,8 @@ TEST_F(SettingFormTest, MemoryBeyondSixteenBitsKeepsTheFreeMemoryRuleUsable) {
   WriteSettings("[Defrag]\nValue=40000\nAutoMemory=1000\n");
   Start();
   OpenSettingForm([&](TSettingForm& f) {
-    EXPECT_EQ(f.Track_DefragValue->Max(), 65536);
-    EXPECT_EQ(f.Track_DefragValue->Position(), 40000);
+    EXPECT_EQ(f.Track_DefragValue->Max(), 1024) << "the most one run takes";
+    EXPECT_EQ(f.Track_DefragValue->Position(), 1024);
     EXPECT_EQ(f.E_AutoMemory->Max(), 32767);
     EXPECT_EQ(f.E_AutoMemory->Position(), 1000);
     f.E_AutoMemory->SetFocus();
@@ -217,7 +217,25 @@ TEST_F(SettingFormTest, MemoryBeyondSixteenBitsKeepsTheFreeMemoryRuleUsable) {
     platform->Click(f.B_OK->Handle());
   });
   EXPECT_EQ(Line("AutoMemory"), "AutoMemory=1001");
-  EXPECT_EQ(Line("Value"), "Value=40000");
+  EXPECT_EQ(Line("Value"), "Value=1024");
+}
+
+// Switched away from and back to (Alt+Tab), the dialog has its keys where the user left them.
+TEST_F(SettingFormTest, FocusComesBackToTheControlTheUserWasIn) {
+  Start();
+  OpenSettingForm([&](TSettingForm& f) {
+    platform->PressKey(VK_TAB_KEY);
+    platform->PressKey(VK_TAB_KEY);
+    const WindowHandle there = platform->FocusedControl();
+    ASSERT_NE(there, 0u);
+    platform->SetForegroundWindow(HeadlessBackend::kOtherProgramWindow);
+    platform->TypeText("elsewhere");
+    platform->SetForegroundWindow(f.Handle());
+    EXPECT_EQ(platform->FocusedControl(), there) << "the focus is on the frame";
+    EXPECT_EQ(platform->typedElsewhere, "elsewhere");
+    platform->PressKey(VK_ESCAPE_KEY);
+  });
+  EXPECT_EQ(platform->modalsLeftOpen, 0);
 }
 
 TEST_F(SettingFormTest, MalformedValueIsReportedAndLaterControlsKeepTheFormsOwnValues) {

@@ -53,7 +53,7 @@ std::wstring WindowText(HWND window) {
 class SettingFormWin32Test : public Win32MainFormTest {
  protected:
   SettingFormWin32Test() {
-    memory->status.totalPhys = 131072ll << 20;  // 128 GB: the amount bar's widest figures
+    memory->status.totalPhys = 131072ll << 20;  // 128 GB: far more than one run takes
     CreateMainForm();
     app.ProcessMessages();
   }
@@ -197,14 +197,14 @@ TEST_F(SettingFormWin32Test, EnterInTheDroppedDownListPicksTheItem) {
   EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
-// The amount label holds the largest amount of a 128 GB machine in the dialog's own font, at
-// the screen's resolution, between its bar and the group box's edge.
-TEST_F(SettingFormWin32Test, AmountLabelHoldsSixDigitsBesideItsBar) {
+// The amount label holds the largest amount a run takes, whatever the file stores, in the
+// dialog's own font, at the screen's resolution, between its bar and the group box's edge.
+TEST_F(SettingFormWin32Test, AmountLabelHoldsTheLargestAmountBesideItsBar) {
   std::ofstream(ini) << "[Defrag]\nValue=131072\n";
   Open([](TSettingForm& dialog) {
     HWND label = reinterpret_cast<HWND>(dialog.L_DefragValue->Handle());
-    EXPECT_EQ(dialog.L_DefragValue->Caption(), "131072MB");
-    const int width = TextWidthIn(label, L"131072MB");
+    EXPECT_EQ(dialog.L_DefragValue->Caption(), "1024MB");
+    const int width = TextWidthIn(label, L"1024MB");
     RECT box{}, bar{}, inLabel{};
     GetWindowRect(label, &inLabel);
     GetWindowRect(reinterpret_cast<HWND>(dialog.Track_DefragValue->Handle()), &bar);

@@ -148,7 +148,7 @@ TEST_F(TrayKeyboardFormTest, MenuKeyDoesWhatARightClickDoes) {
   }
 }
 
-TEST_F(TrayKeyboardFormTest, SpaceOrEnterShowsTheMeterAtTheIconAtOnce) {
+TEST_F(TrayKeyboardFormTest, SpaceOrEnterShowsTheMeterAtTheIconAtOnceAndThenHidesIt) {
   WriteSettings("[Window]\r\nHistoryGraph=0\r\n");  // the meter of 80 × 75
   Start();
   memory->status.availPhys = 77 * MB;
@@ -160,9 +160,15 @@ TEST_F(TrayKeyboardFormTest, SpaceOrEnterShowsTheMeterAtTheIconAtOnce) {
   // 80 × 75 above the icon's corner, which lies at the bottom of the screen.
   EXPECT_EQ(form->Left(), 900);
   EXPECT_EQ(form->Top(), 744 - 75);
-  // Enter may come twice: the meter stays.
+  // The shell may report one press of Enter twice in a row: the meter stays.
   platform->ActOnTray(Action::SpaceOrEnter);
   platform->Advance(1000);
+  EXPECT_TRUE(form->Visible());
+  // Pressed again, it hides; once more, it shows.
+  platform->ActOnTray(Action::SpaceOrEnter);
+  EXPECT_FALSE(form->Visible()) << "nothing but the mouse hides it";
+  platform->Advance(1000);
+  platform->ActOnTray(Action::SpaceOrEnter);
   EXPECT_TRUE(form->Visible());
 }
 

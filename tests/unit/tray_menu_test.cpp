@@ -117,6 +117,54 @@ TEST_F(TrayMenuTest, AmountItemsOptimiseTheirAmount) {
   }
 }
 
+// What the optimise submenu offers: each item names what it runs, no two run the same, and
+// nothing beyond the most one run takes (1024 MB).
+struct OfferCase {
+  int64_t totalMB;
+  const char* value;  // Defrag/Value in the file, "" for none
+  std::vector<std::string> captions;
+};
+
+class AmountOfferTest : public TrayMenuTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(AmountOfferTest, ItemsShowWhatTheyRun) {
+  const OfferCase& c = GetParam();
+  WriteSettings(std::string("[TrayIcon]\r\nResultFlag=0\r\n") +
+                (*c.value ? std::string("[Defrag]\r\nValue=") + c.value + "\r\n" : ""));
+  memory->status.totalPhys = c.totalMB * MB;
+  Start();
+  RightClick();
+  const std::vector<MenuEntry>& submenu = LastMenu().items.at(7).children;
+  EXPECT_EQ(Captions(submenu), c.captions);
+  // Each item runs the amount its caption names.
+  for (const MenuEntry& item : submenu) {
+    const int commits = blocks.Commits();
+    Choose({"メモリの最適化", item.caption});
+    const std::string caption = item.caption;
+    const size_t open = caption.find('('), mb = caption.find("MB)");
+    ASSERT_NE(mb, std::string::npos) << caption;
+    EXPECT_EQ(IntToStr(blocks.Commits() - commits), caption.substr(open + 1, mb - open - 1)) << caption;
+  }
+  Quit();
+  if (*c.value) EXPECT_NE(Settings().find(std::string("Value=") + c.value), std::string::npos) << "the file keeps its value";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, AmountOfferTest,
+    ::testing::Values(
+        OfferCase{127, "", {"10%(12MB)", "20%(25MB)", "30%(38MB)", "40%(50MB)", "50%(63MB)", "60%(76MB)",
+                            "70%(88MB)", "80%(101MB)", "90%(114MB)", "100%(127MB)", "設定値(31MB)"}},
+        // Half the memory is exactly the most: nothing above it is offered.
+        OfferCase{2048, "", {"10%(204MB)", "20%(409MB)", "30%(614MB)", "40%(819MB)", "50%(1024MB)", "設定値(512MB)"}},
+        OfferCase{4096, "", {"10%(409MB)", "20%(819MB)", "上限(1024MB)", "設定値(1024MB)"}},
+        OfferCase{16384, "", {"上限(1024MB)", "設定値(1024MB)"}},
+        OfferCase{16384, "40000", {"上限(1024MB)", "設定値(1024MB)"}},
+        // Too little memory for ten different amounts: the repeats are left out.
+        OfferCase{5, "", {"10%(0MB)", "20%(1MB)", "40%(2MB)", "60%(3MB)", "80%(4MB)", "100%(5MB)", "設定値(1MB)"}}),
+    [](const ::testing::TestParamInfo<OfferCase>& info) {
+      return "Total" + std::to_string(info.param.totalMB) + "MB" + (*info.param.value ? "Value" + std::string(info.param.value) : "");
+    });
+
 TEST_F(TrayMenuTest, DismissingTheMenuRunsNothing) {
   Start();
   const int32_t trayInfo = form->TrayInfo();
@@ -156,26 +204,34 @@ TEST_F(TrayMenuTest, ExitEndsTheProgramAndStoresTheFigure) {
   EXPECT_NE(Settings().find("TrayInfo=1"), std::string::npos) << Settings();
 }
 
-TEST_F(TrayMenuTest, SettingsDialogDetachesTheTrayButtonsAndRedrawsAfter) {
-  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n");
+TEST_F(TrayMenuTest, SettingsDialogOpensNoMenuButARightPressStillCancelsARunAndItRedrawsAfter) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n[Defrag]\r\nValue=100\r\n");
   Start();
   struct During {
-    bool ran = false, mouseDownAttached = true;
+    bool ran = false;
     size_t menus = 0;
+    int commits = 0;
   } during;
   form->SettingsDialog = [&] {
     during.ran = true;
-    during.mouseDownAttached = static_cast<bool>(form->TrayIcon->OnMouseDown);
-    RightClick();  // neither a menu nor anything else
+    RightClick();  // no menu
     during.menus = platform->shownMenus.size();
+    // A run that starts while the dialog is open (an automatic one) is cancelled by the right
+    // button, which arrives after its first block.
+    platform->Post([this] { RightClick(); });
+    form->M_SetValue->Click();
+    during.commits = blocks.Commits();
     form->TrayIcon->SetTag(35);  // as if the picture were current: the redraw must not rely on it
   };
   const int modifies = platform->TheTrayEntry()->modifies;
   const int queries = memory->queries;
   Choose({"設定"});
   EXPECT_TRUE(during.ran);
-  EXPECT_FALSE(during.mouseDownAttached);
   EXPECT_EQ(during.menus, 1u);
+  EXPECT_GE(during.commits, 1);
+  EXPECT_LT(during.commits, 100) << "the run inside the dialog went on to its end";
+  EXPECT_TRUE(form->MaxMem->Cancelled());
+  EXPECT_EQ(blocks.Held(), 0);
   EXPECT_GT(memory->queries, queries) << "no refresh after the dialog";
   EXPECT_GT(platform->TheTrayEntry()->modifies, modifies) << "tray not redrawn";
   RightClick();
