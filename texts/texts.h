@@ -40,7 +40,7 @@ enum class TextId {
   AutoMemoryCheck, AutoMemoryAfter, AutoTimeCheck, AutoTimeAfter, AutoCpuCheck, AutoCpuAfter,
   AutoCpuSecondLine, HotkeyOptimise, HotkeyWindow, HotkeySwitch, HotkeyHint,
   DesignTrayText, DesignTrayBack, DesignMeterText, DesignMeterBack, TransparentCheck,
-  HistoryGraphCheck, ResultCheck, TrayTextX, TrayTextY, StartWithWindowsCheck, LanguageLabel,
+  HistoryGraphCheck, TrayTaskbarCheck, ResultCheck, TrayTextX, TrayTextY, StartWithWindowsCheck, LanguageLabel,
   LanguageAutomatic, LanguageJapanese, LanguageEnglish,
   // About box.
   AboutCaption,

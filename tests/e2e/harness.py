@@ -35,10 +35,17 @@ def in_prefix(prefix, locale):
             subprocess.run([WINE, "wineboot", "--init"], env=wine_env(), stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=300)
             subprocess.run(["wineserver", "-w"], env=wine_env(), timeout=300)
+        add_windows_fonts()
         yield prefix
     finally:
         kill_all()
         os.environ["WINEPREFIX"], LOCALE = saved
+
+
+def add_windows_fonts():
+    """Gives the prefix in WINEPREFIX the fonts Windows has (scripts/wine-env.sh says which)."""
+    subprocess.run(["bash", "-c", "source scripts/wine-env.sh && add_windows_fonts"], cwd=ROOT,
+                   env=wine_env(), check=True, timeout=120)
 
 
 class Velmora:
