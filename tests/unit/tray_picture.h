@@ -139,4 +139,18 @@ inline std::optional<Reading> Read(const std::vector<int32_t>& pixels, int size,
   return std::nullopt;
 }
 
+// The text a square picture shows, its most frequent colour taken for the background; "?" when
+// it shows anything but whole glyphs of one style in one colour.
+inline std::string TextOf(const std::vector<int32_t>& pixels) {
+  int size = 0;
+  while (size * size < static_cast<int>(pixels.size())) ++size;
+  if (size == 0 || size * size != static_cast<int>(pixels.size())) return "?";
+  std::map<int32_t, int> counts;
+  for (int32_t pixel : pixels) ++counts[pixel];
+  const auto back = std::max_element(counts.begin(), counts.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; });
+  const std::optional<Reading> read = Read(pixels, size, back->first);
+  return read ? read->text : "?";
+}
+
 }  // namespace tray_picture
