@@ -15,7 +15,7 @@ TDrawingColors ColorsToDraw(const TDrawingColors& chosen,
 
 void TMainForm::SetChosenColors(const TDrawingColors& colors) {
   chosenColors_ = colors;
-  ApplyDrawingColors();
+  ColorsChanged(this);  // what shows takes them at once
 }
 
 void TMainForm::ApplyDrawingColors() {
