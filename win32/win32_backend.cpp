@@ -10,6 +10,7 @@
 
 #include "framework/application.h"
 #include "framework/exceptions.h"
+#include "win32/font_faces.h"
 #include "win32/utf.h"
 
 namespace {
@@ -307,7 +308,7 @@ HFONT Win32Backend::FontFor(const FontSpec& font) {
   GdiFont hfont(CreateFontW(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                             font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str()));
+                            DEFAULT_PITCH | FF_DONTCARE, FaceToDraw(font.name).c_str()));
   if (!hfont) return nullptr;
   if (fonts_.size() == kKeptFonts) fonts_.erase(fonts_.begin());  // no DC holds it between calls
   fonts_.emplace_back(std::move(key), std::move(hfont));
