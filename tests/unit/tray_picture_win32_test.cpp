@@ -164,8 +164,9 @@ TEST_F(TrayPictureWin32Test, OnTheTaskbarsColoursTheMaskLetsTheTaskbarShowAndASw
   const TrayText placed = TrayGeometry(pictureSize).Figure(35, 0, 0);
   for (const Step& step : steps) {
     setLight(step.light);
-    // As Windows tells every window when the user switches.
-    SendMessageW(reinterpret_cast<HWND>(form->Handle()), WM_SETTINGCHANGE, 0,
+    // As Windows tells every top-level window when the user switches (the program's hidden
+    // application window among them).
+    SendMessageW(reinterpret_cast<HWND>(app.Platform().ApplicationWindow()), WM_SETTINGCHANGE, 0,
                  reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
     EXPECT_EQ(app.Platform().TaskbarIsLight(), step.light.value_or(0) != 0);
     Pixels mask;
