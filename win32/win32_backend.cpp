@@ -288,12 +288,13 @@ COLORREF Win32Backend::ToRgb(int32_t color) {
 }
 
 HFONT Win32Backend::FontFor(const FontSpec& font) {
-  // The tray draws in the same few fonts over and over (the figure font, the three-digit font
-  // and the one a figure in gigabytes fits): keep the three used last, so that sizes tried
-  // while fitting a text, or left behind by a change of resolution, do not pile up.
+  // Window texts are drawn in the same few fonts over and over (the meter's two columns and the
+  // line under its graph): keep the three used last, so that sizes tried while fitting a text,
+  // or left behind by a change of resolution, do not pile up.
   constexpr size_t kKeptFonts = 3;
   // (std::to_wstring would link the C runtime's wide printf into the exe.)
-  std::wstring key = Widen(font.name + "|" + std::to_string(font.size) + "|" +
+  // By the face drawn: the same name may be drawn in another face once the language changes.
+  std::wstring key = FaceToDraw(font.name) + Widen("|" + std::to_string(font.size) + "|" +
                            std::to_string(font.height) + (font.bold ? "b" : "") +
                            (font.underline ? "u" : ""));
   for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
