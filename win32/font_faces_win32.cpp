@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "texts/texts.h"
 #include "win32/handles.h"
 #include "win32/utf.h"
 
@@ -28,10 +27,5 @@ std::wstring FaceToDraw(const std::string& name) {
   // Fonts are installed for the session: looked up once.
   static const std::wstring twin =
       FontInstalled(L"Microsoft Sans Serif") || !FontInstalled(L"Tahoma") ? L"Microsoft Sans Serif" : L"Tahoma";
-  static const std::wstring gothic = [] {
-    for (const wchar_t* face : {L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", L"MS UI Gothic", L"IPAPGothic"})
-      if (FontInstalled(face)) return std::wstring(face);
-    return std::wstring();
-  }();
-  return CurrentLanguage() == Language::Japanese && !gothic.empty() ? gothic : twin;
+  return twin;
 }

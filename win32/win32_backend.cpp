@@ -293,8 +293,7 @@ HFONT Win32Backend::FontFor(const FontSpec& font) {
   // or left behind by a change of resolution, do not pile up.
   constexpr size_t kKeptFonts = 3;
   // (std::to_wstring would link the C runtime's wide printf into the exe.)
-  // By the face drawn: the same name may be drawn in another face once the language changes.
-  std::wstring key = FaceToDraw(font.name) + Widen("|" + std::to_string(font.size) + "|" +
+  std::wstring key = Widen(font.name + "|" + std::to_string(font.size) + "|" +
                            std::to_string(font.height) + (font.bold ? "b" : "") +
                            (font.underline ? "u" : ""));
   for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
