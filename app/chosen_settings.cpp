@@ -33,7 +33,8 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
   FAutoCPU = s.autoCPU;
   FPosX = s.posX;
   FPosY = s.posY;
-  SetChosenColors({s.trayFontColor, s.trayBackColor, s.windowFontColor, s.windowBackColor});
+  SetChosenColors({s.trayFontColor, s.trayBackColor, s.windowFontColor, s.windowBackColor,
+                   s.trayFollowsTaskbar});
   FTransparent = s.transparent;
   FResultFlag = s.resultFlag;
   SetHistoryGraph(s.historyGraph);

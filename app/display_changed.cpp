@@ -21,7 +21,6 @@ void TMainForm::DisplayChanged(TObject*) {
     return;  // out of resources: the picture keeps its size and the shell stretches it
   }
   picture->Canvas().Font = FTrayBitmap->Canvas().Font;
-  picture->Canvas().Font.Height = geometry.FigureFontHeight();
   picture->Canvas().Brush = FTrayBitmap->Canvas().Brush;
   mask->Canvas().Brush.SetColor(clBlack);
   mask->Canvas().FillRect(0, 0, size, size);

@@ -1,25 +1,28 @@
 // Which colours the tray figure and the meter are drawn in, and how the main form follows a
-// switch of high-contrast theme while it runs.
+// switch of high-contrast theme, or of the taskbar between light and dark, while it runs.
 #include "app/drawing_colors.h"
 
 #include "app/main_form.h"
 #include "framework/desktop.h"
 
 TDrawingColors ColorsToDraw(const TDrawingColors& chosen,
-                            const std::optional<HighContrastTheme>& contrast) {
-  if (!contrast) return chosen;
-  return {contrast->windowText, contrast->window, contrast->windowText, contrast->window};
+                            const std::optional<HighContrastTheme>& contrast, bool lightTaskbar) {
+  if (contrast) return {contrast->windowText, contrast->window, contrast->windowText, contrast->window};
+  TDrawingColors colors = chosen;
+  if (chosen.trayOnTaskbar) colors.trayFont = lightTaskbar ? clBlack : clWhite;
+  return colors;
 }
 
 void TMainForm::SetChosenColors(const TDrawingColors& colors) {
   chosenColors_ = colors;
-  ApplyDrawingColors();
+  ColorsChanged(this);  // what shows takes them at once
 }
 
 void TMainForm::ApplyDrawingColors() {
   const std::optional<HighContrastTheme> contrast = HighContrastColors();
   highContrast_ = contrast.has_value();
-  const TDrawingColors colors = ColorsToDraw(chosenColors_, contrast);
+  const TDrawingColors colors = ColorsToDraw(chosenColors_, contrast, TaskbarIsLight());
+  trayOnTaskbar_ = colors.trayOnTaskbar;
   FTrayBitmap->Canvas().Font.Color = colors.trayFont;
   FTrayBitmap->Canvas().Brush.SetColor(colors.trayBack);
   L_Meter->Font.Color = colors.meterFont;

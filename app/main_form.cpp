@@ -270,6 +270,7 @@ void TMainForm::ApplyStartupSettings(TIniFile& ini) {
   colors.trayBack = color("TrayIcon", "BackColor", "clSilver");
   colors.meterBack = color("Window", "BackColor", "$00FF8000");
   colors.meterFont = color("Window", "FontColor", "clBlack");
+  colors.trayOnTaskbar = integer("TrayIcon", "FollowTaskbar", 0) != 0;
   SetChosenColors(colors);
 
   SystemProbe->Refresh();
@@ -323,12 +324,9 @@ bool TMainForm::CreateTrayBitmaps() {
     const TrayGeometry geometry(SmallIconSize());  // 16 × 16 at 96 DPI
     const int size = geometry.PictureSize();
     FTrayBitmap = std::make_unique<TBitmap>(size, size);
-    TCanvas& canvas = FTrayBitmap->Canvas();
-    canvas.Brush.SetStyle(TBrushStyle::Clear);
-    canvas.Font.Size = 10;
-    canvas.Font.Height = geometry.FigureFontHeight();
-    canvas.Font.Bold = true;
-    canvas.Font.Name = "MS Sans Serif";
+    // The figure is drawn in the program's own glyphs (app/tray_glyphs.h): of the canvas's
+    // font only the colour counts.
+    FTrayBitmap->Canvas().Brush.SetStyle(TBrushStyle::Clear);
 
     FMaskBitmap = std::make_unique<TBitmap>(size, size);
     FMaskBitmap->Canvas().Brush.SetColor(clBlack);

@@ -190,6 +190,8 @@ class TMainForm : public TForm, public TSettingsHost {
   // Timers, hotkeys, tray events, a run in progress and banners: nothing calls the form after.
   void StopEverythingThatCallsBack();
   void DrawTrayNumber(int32_t number);
+  // Draws a placed text as the tray picture (and its mask) and hands the icon to the shell.
+  void DrawTrayText(const struct TrayText& text);
   void RunAutoDefrag();
   // Whether an automatic run waits: CPU usage at or above the rule's limit, or a full-screen
   // program or a presentation in front.
@@ -258,6 +260,7 @@ class TMainForm : public TForm, public TSettingsHost {
   std::string settingsFile_;
   TDrawingColors chosenColors_;
   bool highContrast_ = false;
+  bool trayOnTaskbar_ = false;  // the tray figure has no background: the taskbar shows through
   // An automatic run is going on: its result waits for no one while a full-screen program or a
   // presentation has the screen.
   bool automaticRun_ = false;

@@ -8,11 +8,13 @@
 #include "framework/platform.h"
 #include "optimiser/max_mem.h"
 #include "probe/system_probe.h"
+#include "texts/texts.h"
 
 namespace {
 // The line under the graph is drawn in the figures' 9 points, smaller when it would not fit.
 constexpr int kTextPoints = 9;
 constexpr int kSmallestTextPoints = 6;
+constexpr char kJapaneseLineFace[] = "ＭＳ Ｐゴシック";
 }  // namespace
 
 int64_t TMainForm::HistoryNow() { return historyClock_.Now(TickCount()); }
@@ -59,6 +61,9 @@ void TMainForm::AddDrawing(std::vector<WindowFill>& fills, std::vector<WindowTex
   TLabel line(nullptr);
   line.Caption = LastRunText(history_, now);
   line.Font = L_Meter->Font;
+  // The line is words, in Japanese too: a Japanese face then, as the dialogs have (the
+  // figures' face may have no Japanese).
+  if (CurrentLanguage() == Language::Japanese) line.Font.Name = kJapaneseLineFace;
   line.Left = kGraphLeft;
   line.Top = kGraphTextTop;
   WindowText text;

@@ -1,10 +1,12 @@
 #pragma once
-// Where and how large the tray picture's texts are drawn. Every length is given for the 16 × 16
-// picture of a 96-DPI screen and scaled by size / 16 to the shell's small-icon size, rounded to
-// the nearest pixel, so that the figure fills a 20, 24 or 32 pixel picture as it fills 16 × 16.
+// Where and in which style the tray picture's texts are drawn, in the program's own glyphs
+// (app/tray_glyphs.h), for the shell's small-icon size: 16 × 16 at 96 DPI, 20, 24, 28 or 32
+// from 125 % to 200 %, and any other size the system names. Offsets given for the 16 × 16
+// picture (the settings' PosX and PosY, a banner's position) are scaled by size / 16.
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "app/tray_glyphs.h"
 
 // The text the tray shows for a number. Up to 999 the number itself. From 1000 (free MB that
 // would not fit) in gigabytes, the remainder dropped as for megabytes, so it never shows more
@@ -12,17 +14,12 @@
 // gigabytes from 10 GB ("10G" … "999G"), and past 999 GB terabytes by the same rule.
 std::string TrayFigureText(int32_t number);
 
-// One text of the tray picture, placed for a picture size.
+// One text of the tray picture, placed for a picture size: the top-left corner of its glyphs.
 struct TrayText {
   std::string text;
   int x = 0, y = 0;
-  int points = 10;  // the font's name for the size: 10 or 9 points at 96 DPI
-  int height = 13;  // the font's height in pixels at this picture size
-  bool bold = true;
+  GlyphStyle style;
 };
-
-// Measures how wide a text would be drawn at a font height (pixels), in the given boldness.
-using TrayTextWidth = std::function<int(const std::string& text, int height, bool bold)>;
 
 class TrayGeometry {
  public:
@@ -31,25 +28,16 @@ class TrayGeometry {
   int PictureSize() const { return size_; }
   // A length of the 16 × 16 picture at this picture size.
   int Scale(int length16) const;
-  // The figure font, 10 points bold (13 pixels high at 16 × 16), and the three-digit font,
-  // 9 points (12 pixels).
-  int FigureFontHeight() const { return Scale(13); }
-  int SmallFontHeight() const { return Scale(12); }
 
-  // A number placed by its digits, moved by the offsets posX and posY (given at 16 × 16): from
-  // 10 at (1 + posX, 1 + posY), below 10 (negatives too) at (4 + posX, 1 + posY), both in the
-  // 10-point bold font, moved left as far as needed for the whole text to fit the picture
-  // (before posX). From 100, and one wider than the picture, sized by FitFigure (from 1000 the
-  // text is TrayFigureText's).
-  TrayText Figure(int32_t number, int posX, int posY, const TrayTextWidth& width) const;
-  // A banner frame: the text's left edge at left16 (at 16 × 16), its top at 1, 10 points bold.
+  // A figure (TrayFigureText of the number) in the widest style in which it fits the picture,
+  // centred in it, then moved by posX and posY. A text that fits no style (five glyphs or more
+  // at 16 pixels) takes the narrowest, from the left edge.
+  TrayText Figure(int32_t number, int posX, int posY) const;
+  // A banner frame: the text in the widest style, its left edge at left16 (at 16 × 16),
+  // centred from top to bottom as the figures are.
   TrayText Banner(const std::string& text, int left16) const;
 
  private:
-  // A text must be read whole: the 9-point font, or the largest smaller one (down to 7 pixels
-  // at 16 × 16) in which it fits the picture's width, its foot where a 9-point text from
-  // (0, 2) has it, centred across the picture and then moved by posX and posY.
-  TrayText FitFigure(const std::string& text, int posX, int posY, const TrayTextWidth& width) const;
-
+  int Top(const GlyphStyle& style) const { return (size_ - style.height) / 2; }
   int size_;
 };

@@ -2,34 +2,33 @@
 // size at others), a banner frame, or the application icon.
 #include "app/main_form.h"
 #include "app/tray_geometry.h"
+#include "app/tray_glyphs.h"
 #include "app/tray_thread.h"
 #include "framework/conversions.h"
 #include "framework/platform.h"
 #include "probe/system_probe.h"
 
-namespace {
-// Draws a placed text; the canvas keeps the 10-point bold figure font between texts.
-void DrawTrayText(TCanvas& canvas, const TrayGeometry& geometry, const TrayText& text) {
-  canvas.Font.Size = text.points;
-  canvas.Font.Height = text.height;
-  canvas.Font.Bold = text.bold;
-  canvas.TextOut(text.x, text.y, text.text);
-  canvas.Font.Size = 10;
-  canvas.Font.Height = geometry.FigureFontHeight();
-  canvas.Font.Bold = true;
+void TMainForm::DrawTrayText(const TrayText& text) {
+  TCanvas& picture = FTrayBitmap->Canvas();
+  TCanvas& mask = FMaskBitmap->Canvas();
+  const int size = FTrayBitmap->Width();
+  // On the taskbar's own colours the mask leaves everything but the glyphs see-through; where
+  // it does, the picture must be black for the taskbar to show unchanged.
+  if (trayOnTaskbar_) {
+    picture.FillRect(0, 0, size, size, clBlack);
+    mask.FillRect(0, 0, size, size, clWhite);
+  } else {
+    picture.FillRect(0, 0, size, size);
+    mask.FillRect(0, 0, size, size, clBlack);
+  }
+  for (const InkRect& r : TrayTextInk(text.text, text.style, text.x, text.y)) {
+    picture.FillRect(r.left, r.top, r.right, r.bottom, picture.Font.Color);
+    mask.FillRect(r.left, r.top, r.right, r.bottom, clBlack);
+  }
+  TrayIcon->Icon().SetHandle(IconFromBitmaps(FIconInfo.hbmMask, FIconInfo.hbmColor));
+  TrayIcon->RefreshIcon();
 }
 
-TrayTextWidth WidthOn(TCanvas& canvas) {
-  return [&canvas](const std::string& text, int height, bool bold) {
-    const TFont kept = canvas.Font;
-    canvas.Font.Height = height;
-    canvas.Font.Bold = bold;
-    const int width = canvas.TextWidth(text);
-    canvas.Font = kept;
-    return width;
-  };
-}
-}  // namespace
 
 void TMainForm::DrawTrayNumber(int32_t number) {
   if (number == TrayIcon->Tag()) return;
@@ -39,23 +38,13 @@ void TMainForm::DrawTrayNumber(int32_t number) {
     TrayIcon->SetTag(number);
     return;
   }
-  TCanvas& canvas = FTrayBitmap->Canvas();
-  const TrayGeometry geometry(FTrayBitmap->Width());
-  canvas.FillRect(0, 0, geometry.PictureSize(), geometry.PictureSize());
-  DrawTrayText(canvas, geometry, geometry.Figure(number, FPosX, FPosY, WidthOn(canvas)));
-  TrayIcon->Icon().SetHandle(IconFromBitmaps(FIconInfo.hbmMask, FIconInfo.hbmColor));
-  TrayIcon->RefreshIcon();
+  DrawTrayText(TrayGeometry(FTrayBitmap->Width()).Figure(number, FPosX, FPosY));
   TrayIcon->SetTag(number);
 }
 
 void TMainForm::DrawBannerFrame(const std::string& text, int left) {
-  if (!FTrayBitmap || !TrayIcon) return;
-  TCanvas& canvas = FTrayBitmap->Canvas();
-  const TrayGeometry geometry(FTrayBitmap->Width());
-  canvas.FillRect(0, 0, geometry.PictureSize(), geometry.PictureSize());
-  DrawTrayText(canvas, geometry, geometry.Banner(text, left));
-  TrayIcon->Icon().SetHandle(IconFromBitmaps(FIconInfo.hbmMask, FIconInfo.hbmColor));
-  TrayIcon->RefreshIcon();
+  if (!FTrayBitmap || !FMaskBitmap || !TrayIcon) return;
+  DrawTrayText(TrayGeometry(FTrayBitmap->Width()).Banner(text, left));
 }
 
 std::shared_ptr<const TThreadEnd> TMainForm::StartBanner(const std::string& text) {

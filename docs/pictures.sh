@@ -35,14 +35,9 @@ unset DISPLAY
 start_xvfb
 cleanup() { timeout 30 wineserver -k 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true; }
 trap cleanup EXIT
+# With the fonts Windows has (scripts/wine-env.sh), Marlett among them: Wine draws the caption
+# buttons of dialogs with it.
 ensure_wine_prefix
-# Wine draws the caption buttons of dialogs with its Marlett font, which Debian ships apart
-# (fonts-wine); without it they show as letters. Only this prefix gets it, from the package.
-fonts=$WINEPREFIX/drive_c/windows/Fonts
-if [ ! -f "$fonts/marlett.ttf" ]; then
-  (cd "$scratch" && apt-get download fonts-wine >/dev/null 2>&1 && dpkg-deb -x fonts-wine_*.deb fonts-wine)
-  cp "$scratch/fonts-wine/usr/share/wine/fonts/marlett.ttf" "$fonts/"
-fi
 wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
 wineserver -k 2>/dev/null || true
 wineserver -w

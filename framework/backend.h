@@ -255,8 +255,11 @@ class Backend {
   // --- high contrast ---------------------------------------------------------------------------
   // The theme's window text and window colours while a high-contrast theme is on, else nothing.
   virtual std::optional<HighContrastTheme> HighContrast() = 0;
-  // Called on the user-interface thread when the system colours or the high-contrast setting
-  // may have changed; the receiver reads them again.
+  // Whether the taskbar is light: Windows 10 and later say so per user (the Personalize key's
+  // SystemUsesLightTheme); a taskbar of a system that does not say is dark.
+  virtual bool TaskbarIsLight() = 0;
+  // Called on the user-interface thread when the system colours, the high-contrast setting or
+  // the taskbar's theme may have changed; the receiver reads them again.
   virtual void SetColorChangeHandler(std::function<void()> handler) = 0;
 
   // --- the interactive tray: popup menus, the pointer, painted and dragged windows --------

@@ -37,6 +37,8 @@ bool FullScreenOrPresenting() {
 
 std::optional<HighContrastTheme> HighContrastColors() { return Application->Platform().HighContrast(); }
 
+bool TaskbarIsLight() { return Application->Platform().TaskbarIsLight(); }
+
 bool StartsWithWindows(const std::string& name, const std::string& command) {
   std::optional<std::string> stored = Application->Platform().StartupEntry(name);
   return stored && SameTextAscii(WithoutQuotes(*stored), WithoutQuotes(command));

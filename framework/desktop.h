@@ -20,6 +20,10 @@ bool FullScreenOrPresenting();
 // nothing while none is on. Application->OnColorChange tells when to ask again.
 std::optional<HighContrastTheme> HighContrastColors();
 
+// Whether the taskbar is light (else dark, as every taskbar before Windows 10 is).
+// Application->OnColorChange tells when to ask again.
+bool TaskbarIsLight();
+
 // The user's roaming application-data folder; "" when the system names none.
 std::string UserDataFolder();
 

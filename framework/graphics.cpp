@@ -17,6 +17,10 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
   Application->Platform().FillRect(target_, left, top, right, bottom, Brush.Color());
 }
 
+void TCanvas::FillRect(int left, int top, int right, int bottom, TColor color) {
+  Application->Platform().FillRect(target_, left, top, right, bottom, color);
+}
+
 TBitmap::TBitmap(int width, int height)
     : width_(width), height_(height), handle_(NewBitmap(width, height)), canvas_(handle_) {}
 

@@ -42,6 +42,8 @@ class TCanvas {
   TBrush Brush;
   // Fills (left, top)–(right, bottom), right and bottom excluded, with the brush colour.
   void FillRect(int left, int top, int right, int bottom);
+  // The same in the given colour, whatever the brush.
+  void FillRect(int left, int top, int right, int bottom, TColor color);
   // Draws text with its top-left corner at (x, y) in the font; on the brush colour unless the
   // brush is clear.
   void TextOut(int x, int y, const std::string& text);

@@ -231,9 +231,10 @@ void HeadlessBackend::DrawText(BitmapHandle bitmap, int x, int y, const std::str
 
 IconHandle HeadlessBackend::CreateIcon(BitmapHandle mask, BitmapHandle color) {
   auto it = bitmaps_.find(color);
-  if (it == bitmaps_.end() || !bitmaps_.count(mask)) return 0;
+  auto maskIt = bitmaps_.find(mask);
+  if (it == bitmaps_.end() || maskIt == bitmaps_.end()) return 0;
   IconHandle handle = nextHandle_++;
-  icons_[handle] = IconRecord{false, it->second, mask};
+  icons_[handle] = IconRecord{false, it->second, mask, maskIt->second};
   return handle;
 }
 

@@ -169,6 +169,10 @@ class HeadlessBackend : public Backend {
   // change is announced at once, as the system broadcasts it.
   void SetHighContrast(std::optional<HighContrastTheme> theme);
   std::optional<HighContrastTheme> HighContrast() override { return highContrast_; }
+  // The user switches the taskbar between dark (as it starts) and light; announced as Windows
+  // announces it, with a change of settings.
+  void SetTaskbarLight(bool light);
+  bool TaskbarIsLight() override { return taskbarLight_; }
   void SetColorChangeHandler(std::function<void()> handler) override { colorChanged_ = std::move(handler); }
   // The foreground as the system moves it (foreground_headless.cpp): hiding the foreground
   // window gives the foreground back to the window that had it before it, as Windows does, or
@@ -416,6 +420,7 @@ class HeadlessBackend : public Backend {
   std::function<void()> displayChanged_;
   UserNotificationState notificationState_ = UserNotificationState::AcceptsNotifications;
   std::optional<HighContrastTheme> highContrast_;
+  bool taskbarLight_ = false;
   std::function<void()> colorChanged_;
   ScreenPoint trayAnchor_{0, 0};
 

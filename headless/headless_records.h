@@ -61,6 +61,9 @@ struct IconRecord {
   // size it was loaded at.
   BitmapRecord picture;
   BitmapHandle maskSource = 0;
+  // Copied from the mask bitmap: black where the picture is opaque, white where what lies under
+  // the icon shows through (the picture is black there).
+  BitmapRecord mask;
 };
 
 struct BalloonRecord {

@@ -1,11 +1,21 @@
-// The headless backend's view of the user's state: the high-contrast theme a test switches,
-// announced as the system announces a change of colours.
+// The headless backend's view of the user's state: the high-contrast theme and the taskbar's
+// theme a test switches, announced as the system announces a change of colours.
 #include "headless/headless_backend.h"
+
+namespace {
+void Announce(const std::function<void()>& colorChanged) {
+  if (!colorChanged) return;
+  std::function<void()> handler = colorChanged;  // the handler may replace itself
+  handler();
+}
+}  // namespace
 
 void HeadlessBackend::SetHighContrast(std::optional<HighContrastTheme> theme) {
   highContrast_ = theme;
-  if (colorChanged_) {
-    std::function<void()> handler = colorChanged_;  // the handler may replace itself
-    handler();
-  }
+  Announce(colorChanged_);
+}
+
+void HeadlessBackend::SetTaskbarLight(bool light) {
+  taskbarLight_ = light;
+  Announce(colorChanged_);
 }

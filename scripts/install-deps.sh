@@ -9,6 +9,7 @@ packages=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64 wine xvfb xdotool x11-utils imagemagick
   locales fonts-ipafont-gothic
+  fonts-wine  # Windows' fonts for the Wine prefixes (scripts/wine-env.sh copies them in)
 )
 
 missing=()

@@ -7,19 +7,50 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 wine64() { "$WINELOADER" "$@"; }
 
-# Creates the prefix in $WINEPREFIX once.
+# The fonts Windows has under the names the program asks for, as Debian's fonts-wine gives them:
+# the bitmap MS Sans Serif (sserife.fon and its kin: fixed sizes, code page 1252), Tahoma and
+# Marlett. Not its scalable ms_sans_serif.ttf: Windows has no such font, and under that name it
+# would hide what the bitmap face does to a text asked for in a size it lacks. Debian's Wine
+# ships no fonts, and does not look in the package's folder: each prefix gets copies.
+WINDOWS_FONTS_FROM=/usr/share/wine/fonts
+WINDOWS_FONTS=(sserife.fon sserifee.fon sserifeg.fon sserifer.fon sserifet.fon
+               sseriff.fon sseriffe.fon sseriffg.fon sseriffr.fon sserifft.fon
+               tahoma.ttf tahomabd.ttf marlett.ttf)
+
+# Copies those fonts into $WINEPREFIX's windows\Fonts; when a prefix that was there already
+# gets them, its Wine server is ended so that the next program sees them.
+add_windows_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts font added=0
+  [ -d "$fonts" ] || return 0
+  for font in "${WINDOWS_FONTS[@]}"; do
+    [ -f "$fonts/$font" ] && continue
+    if [ ! -f "$WINDOWS_FONTS_FROM/$font" ]; then
+      echo "wine-env: $WINDOWS_FONTS_FROM/$font is missing (scripts/install-deps.sh installs fonts-wine)" >&2
+      return 1
+    fi
+    cp "$WINDOWS_FONTS_FROM/$font" "$fonts/"
+    added=1
+  done
+  if ((added)); then
+    "${WINESERVER:-wineserver}" -k 2>/dev/null || true
+    "${WINESERVER:-wineserver}" -w 2>/dev/null || true
+  fi
+}
+
+# Creates the prefix in $WINEPREFIX once, with Windows' fonts.
 ensure_wine_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wine64 wineboot --init >/dev/null 2>&1 || true
     "${WINESERVER:-wineserver}" -w 2>/dev/null || true
   fi
+  add_windows_fonts
 }
 
 # Like ensure_wine_prefix, but a wineboot that fails is reported: its output and a failing
 # status.
 ensure_wine_prefix_checked() {
-  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  [ -f "$WINEPREFIX/system.reg" ] && { add_windows_fonts; return; }
   mkdir -p "$WINEPREFIX"
   local out
   if ! out=$(wine64 wineboot --init 2>&1); then
@@ -31,6 +62,7 @@ ensure_wine_prefix_checked() {
     echo "wineboot made no prefix in $WINEPREFIX: $out" >&2
     return 1
   fi
+  add_windows_fonts
 }
 
 # Starts Xvfb on a free display unless one is given; sets DISPLAY and XVFB_PID.

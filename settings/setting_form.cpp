@@ -70,7 +70,7 @@ std::string PathToShow(const std::string& path) {
 
 std::vector<LayoutRow*> SettingFormLayout::Rows() {
   return {&autoMemory,     &autoTime,      &autoCpu,     &autoCpuSecond, &hotkeyOptimise, &hotkeyWindow,
-          &hotkeySwitch,   &hotkeyHint,    &design,      &transparent,   &historyGraph,   &result,
+          &hotkeySwitch,   &hotkeyHint,    &design,      &trayTaskbar,   &transparent,   &historyGraph,   &result,
           &trayX,          &trayY,         &startWithWindows, &language};
 }
 
@@ -99,6 +99,7 @@ SettingFormLayout PlanSettingFormLayout(const TextMeasure& measure, const std::s
   l.hotkeySwitch = {text(TextId::HotkeySwitch, 4, 138), field};
   l.hotkeyHint = {text(TextId::HotkeyHint, 4, 260)};
   l.design = {items(kDesignItemTexts, 8, 169), fixed(182, 43)};
+  l.trayTaskbar = {text(TextId::TrayTaskbarCheck, 8, 250, kCheckBoxRoom)};
   l.transparent = {text(TextId::TransparentCheck, 8, 220, kCheckBoxRoom)};
   l.historyGraph = {text(TextId::HistoryGraphCheck, 8, 250, kCheckBoxRoom)};
   l.result = {text(TextId::ResultCheck, 16, 212, kCheckBoxRoom)};
@@ -258,6 +259,7 @@ void TSettingForm::BuildPages() {
   CB = new TSelectColorButton(this, p, At(l.design, 1, 30, 25));
   Chk_Transparent = new TCheckBox(this, p, At(l.transparent, 0, 64, 17), TextOf(TextId::TransparentCheck));
   Chk_HistoryGraph = new TCheckBox(this, p, At(l.historyGraph, 0, 86, 17), TextOf(TextId::HistoryGraphCheck));
+  Chk_TrayTaskbar = new TCheckBox(this, p, At(l.trayTaskbar, 0, 108, 17), TextOf(TextId::TrayTaskbarCheck));
 
   FrameControls(Tab_Desine, TextId::GroupDesign);
 

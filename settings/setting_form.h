@@ -34,7 +34,7 @@ struct SettingFormLayout {
   int treeWidth = kClassicTree, groupWidth = kClassicGroup;
   int fileLabelWidth = 72;  // "設定ファイル:", with the path after it
   LayoutRow autoMemory, autoTime, autoCpu, autoCpuSecond, hotkeyOptimise, hotkeyWindow, hotkeySwitch,
-      hotkeyHint, design, transparent, historyGraph, result, trayX, trayY, startWithWindows, language;
+      hotkeyHint, design, trayTaskbar, transparent, historyGraph, result, trayX, trayY, startWithWindows, language;
   // How much wider than the classic dialog.
   int Wider() const { return treeWidth - kClassicTree + groupWidth - kClassicGroup; }
   std::vector<LayoutRow*> Rows();
@@ -63,6 +63,8 @@ class TSettingForm : public TDialogForm {
   THotKey *HK_Defrag, *HK_Window, *HK_Switch;
   TComboBox* ComboBox_Design;
   TSelectColorButton* CB;
+  // The tray figure follows the taskbar: white on a dark one, black on a light one, no square.
+  TCheckBox* Chk_TrayTaskbar;
   TCheckBox* Chk_Transparent;
   TCheckBox* Chk_HistoryGraph;
   TCheckBox* Chk_Result;

@@ -58,6 +58,7 @@ void TSettingForm::LoadSettings() {
   FWindowBackColor = StringToColor(ini.ReadString("Window", "BackColor", "$00FF8000"));
   ComboBox_Design->SetItemIndex(0);
   CB->SetColor(FTrayFontColor);
+  Chk_TrayTaskbar->SetChecked(ini.ReadInteger("TrayIcon", "FollowTaskbar", 0) != 0);
   Chk_Transparent->SetChecked(ini.ReadInteger("Window", "Transparent", 0) != 0);
   Chk_HistoryGraph->SetChecked(ini.ReadInteger("Window", "HistoryGraph", 1) != 0);
   Chk_Result->SetChecked(ini.ReadInteger("TrayIcon", "ResultFlag", 1) != 0);

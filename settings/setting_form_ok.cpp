@@ -28,6 +28,7 @@ TChosenSettings TSettingForm::Chosen() const {
   s.trayBackColor = FTrayBackColor;
   s.windowFontColor = FWindowFontColor;
   s.windowBackColor = FWindowBackColor;
+  s.trayFollowsTaskbar = Chk_TrayTaskbar->Checked();
   s.transparent = Chk_Transparent->Checked();
   s.resultFlag = Chk_Result->Checked();
   s.historyGraph = Chk_HistoryGraph->Checked();
@@ -52,6 +53,7 @@ void TSettingForm::WriteSettings(const TChosenSettings& s) {
       {"TrayIcon", "FontColor", ColorToString(s.trayFontColor)},
       {"TrayIcon", "BackColor", ColorToString(s.trayBackColor)},
       {"TrayIcon", "ResultFlag", s.resultFlag ? "1" : "0"},
+      {"TrayIcon", "FollowTaskbar", s.trayFollowsTaskbar ? "1" : "0"},
       {"Window", "FontColor", ColorToString(s.windowFontColor)},
       {"Window", "BackColor", ColorToString(s.windowBackColor)},
       {"Window", "HistoryGraph", s.historyGraph ? "1" : "0"},

@@ -22,6 +22,7 @@ struct TChosenSettings {
   int32_t autoCPU = 0;           // per cent
   int32_t posX = 0, posY = 0;
   TColor trayFontColor = 0, trayBackColor = 0, windowFontColor = 0, windowBackColor = 0;
+  bool trayFollowsTaskbar = false;  // the tray figure in the taskbar's colours, without a background
   bool transparent = false;
   bool resultFlag = false;
   bool historyGraph = true;      // the meter's graph of free memory

@@ -95,6 +95,7 @@ const std::vector<TextEntry>& EnglishTexts() {
       {DesignMeterBack, "Meter background colour"},
       {TransparentCheck, "See-through meter on the wallpaper"},
       {HistoryGraphCheck, "Show a history graph of free memory"},
+      {TrayTaskbarCheck, "Tray figure in the taskbar's colours"},
       {ResultCheck, "Show the result after optimising"},
       {TrayTextX, "Tray text position X="},
       {TrayTextY, "Tray text position Y="},

@@ -95,6 +95,7 @@ const std::vector<TextEntry>& JapaneseTexts() {
       {DesignMeterBack, "ウインドウの背景色"},
       {TransparentCheck, "ウインドウを透過して壁紙表示"},
       {HistoryGraphCheck, "空きメモリの履歴グラフを表示する"},
+      {TrayTaskbarCheck, "タスクトレイの数字をタスクバーの色で表示"},
       {ResultCheck, "メモリ最適後に結果を表示する"},
       {TrayTextX, "タスクトレイ表示文字の位置 X="},
       {TrayTextY, "タスクトレイ表示文字の位置 Y="},

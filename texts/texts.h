@@ -42,8 +42,8 @@ enum class TextId {
   AutoMemoryCheck, AutoMemoryAfter, AutoTimeCheck, AutoTimeAfter, AutoCpuCheck, AutoCpuAfter,
   AutoCpuSecondLine, HotkeyOptimise, HotkeyWindow, HotkeySwitch, HotkeyHint,
   DesignTrayText, DesignTrayBack, DesignMeterText, DesignMeterBack, TransparentCheck,
-  HistoryGraphCheck, ResultCheck, TrayTextX, TrayTextY, StartWithWindowsCheck, LanguageLabel,
-  LanguageAutomatic,
+  HistoryGraphCheck, TrayTaskbarCheck, ResultCheck, TrayTextX, TrayTextY, StartWithWindowsCheck,
+  LanguageLabel, LanguageAutomatic,
   // About box.
   AboutCaption,
   Count

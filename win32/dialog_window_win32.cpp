@@ -7,26 +7,12 @@
 
 #include "framework/dpi.h"
 #include "texts/texts.h"
+#include "win32/font_faces.h"
 #include "win32/utf.h"
 #include "win32/win32_backend.h"
 
 namespace {
 const wchar_t kDialogFontName[] = L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF";  // ＭＳ Ｐゴシック
-
-int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;
-}
-
-bool FontInstalled(const wchar_t* name) {
-  LOGFONTW query{};
-  query.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(query.lfFaceName, name, LF_FACESIZE);
-  bool found = false;
-  ScreenDc screen;
-  if (screen.Get()) EnumFontFamiliesExW(screen.Get(), &query, FontFound, reinterpret_cast<LPARAM>(&found), 0);
-  return found;
-}
 
 // The frame around a client area at a resolution: from Windows 10 1607 on the system gives it for
 // any resolution; before, only at the system's (where the frame does not follow the monitor).

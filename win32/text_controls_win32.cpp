@@ -3,6 +3,7 @@
 // goes (on its own or with its parent), and counts its window and font as it makes and frees them.
 #include <optional>
 
+#include "win32/font_faces.h"
 #include "win32/handles.h"
 #include "win32/pointer_tracking_win32.h"
 #include "win32/text_extent.h"
@@ -109,7 +110,7 @@ GdiFont MakeFont(HWND hwnd, const FontSpec& font, int labelDpi, const std::wstri
   ScreenDc screen;
   const int dpi = labelDpi > 0 ? labelDpi : screen.Get() ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
   int height = MulDiv(font.size, dpi, 72);
-  const std::wstring face = Widen(font.name);
+  const std::wstring face = FaceToDraw(font.name);
   GdiFont made = CreateLabelFont(font, height, face);
   RECT r{};
   if (!made || !screen.Get() || !GetClientRect(hwnd, &r)) return made;

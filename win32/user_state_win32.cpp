@@ -1,5 +1,5 @@
-// The user's state as Windows tells it: the high-contrast theme and the messages that announce a
-// change of colours, and whether a full-screen program, a presentation or quiet hours hold
+// The user's state as Windows tells it: the high-contrast theme, the taskbar's light or dark
+// theme and the messages that announce a change of colours, and whether a full-screen program, a presentation or quiet hours hold
 // notifications back.
 #include "win32/win32_backend.h"
 
@@ -15,13 +15,24 @@ std::optional<HighContrastTheme> Win32Backend::HighContrast() {
                            static_cast<int32_t>(GetSysColor(COLOR_WINDOW))};
 }
 
+bool Win32Backend::TaskbarIsLight() {
+  // Windows 10 keeps the user's choice here; before it there is no value and the taskbar is
+  // dark. A switch comes as WM_SETTINGCHANGE "ImmersiveColorSet" (IsColorChangeMessage).
+  DWORD light = 0, size = sizeof light;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+                   L"SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
+    return false;
+  return light != 0;
+}
+
 void Win32Backend::SetColorChangeHandler(std::function<void()> handler) {
   colorChanged_ = std::move(handler);
 }
 
 bool Win32Backend::IsColorChangeMessage(UINT msg) {
   // A theme switched on or off comes as a change of settings (SPI_SETHIGHCONTRAST) and of the
-  // system colours; either may come alone.
+  // system colours; either may come alone. A switch of the taskbar between light and dark comes
+  // as a change of settings too ("ImmersiveColorSet").
   return msg == WM_SYSCOLORCHANGE || msg == WM_SETTINGCHANGE;
 }
 

@@ -10,6 +10,7 @@
 
 #include "framework/application.h"
 #include "framework/exceptions.h"
+#include "win32/font_faces.h"
 #include "win32/utf.h"
 
 namespace {
@@ -293,9 +294,9 @@ COLORREF Win32Backend::ToRgb(int32_t color) {
 }
 
 HFONT Win32Backend::FontFor(const FontSpec& font) {
-  // The tray draws in the same few fonts over and over (the figure font, the three-digit font
-  // and the one a figure in gigabytes fits): keep the three used last, so that sizes tried
-  // while fitting a text, or left behind by a change of resolution, do not pile up.
+  // Window texts are drawn in the same few fonts over and over (the meter's two columns and the
+  // line under its graph): keep the three used last, so that sizes tried while fitting a text,
+  // or left behind by a change of resolution, do not pile up.
   constexpr size_t kKeptFonts = 3;
   // (std::to_wstring would link the C runtime's wide printf into the exe.)
   std::wstring key = Widen(font.name + "|" + std::to_string(font.size) + "|" +
@@ -313,7 +314,7 @@ HFONT Win32Backend::FontFor(const FontSpec& font) {
   GdiFont hfont(CreateFontW(-height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE,
                             font.underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET,
                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
-                            DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str()));
+                            DEFAULT_PITCH | FF_DONTCARE, FaceToDraw(font.name).c_str()));
   if (!hfont) return nullptr;
   if (fonts_.size() == kKeptFonts) fonts_.erase(fonts_.begin());  // no DC holds it between calls
   fonts_.emplace_back(std::move(key), std::move(hfont));

@@ -250,6 +250,22 @@ def tray_tooltip_menu_meter_dialogs():
     time.sleep(1)
 
 
+def tray_on_the_taskbar():
+    """The figure in the taskbar's colours. Wine's taskbar is light; Windows says whether its
+    taskbar is in the user's Personalize key, which a new prefix lacks (a taskbar without it is
+    dark), so the picture's prefix is told."""
+    harness.kill_all()
+    subprocess.run([harness.WINE, "reg", "add",
+                    r"HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize", "/v",
+                    "SystemUsesLightTheme", "/t", "REG_DWORD", "/d", "1", "/f"],
+                   env=harness.wine_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   timeout=120)
+    start(SETTINGS.format(figure=4, interval=2000, result=1, graph=0, language=LANGUAGE_SETTING)
+          .replace("[TrayIcon]\n", "[TrayIcon]\nFollowTaskbar=1\n"))
+    save(shot("tray-taskbar"), TRAY_CROP, "tray-taskbar")
+    harness.kill_all()
+
+
 def result_balloon_and_banner():
     """The balloon, and the banner as it shows once the balloon has gone: on Wine the balloon
     stays 10 s whatever is clicked, and its stem covers the icon. The program is held (SIGSTOP)
@@ -423,6 +439,7 @@ def main():
             meter_with_graph()
         else:
             tray_tooltip_menu_meter_dialogs()
+            tray_on_the_taskbar()
             result_balloon_and_banner()
     finally:
         harness.kill_all()

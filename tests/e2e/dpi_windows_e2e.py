@@ -61,6 +61,10 @@ def meter_at_144_dpi(check, work, shots):
         check(abs(left - 9) <= 2 and abs(left + width - 102) <= 2,
               "the columns span %d..%d, not 9..102" % (left, left + width))
         check(height >= 75, "five rows only %d pixels high" % height)
+        # Names and values apart (a bitmap face that cannot shrink ran "MEM" into the figure):
+        # a blank of at least the columns' gap, 3 pixels at 96 DPI, between them.
+        blank = harness.widest_blank(shot, box, WHITE)
+        check(blank >= scaled(3, 144) - 1, "names and values only %d pixels apart" % blank)
         harness.keys("ctrl+alt+w")
         check(harness.wait_for_colour(shot, box, METER_BLUE, 100, 10, absent=True) is not None,
               "the meter did not hide")

@@ -35,10 +35,17 @@ def in_prefix(prefix, locale):
             subprocess.run([WINE, "wineboot", "--init"], env=wine_env(), stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=300)
             subprocess.run(["wineserver", "-w"], env=wine_env(), timeout=300)
+        add_windows_fonts()
         yield prefix
     finally:
         kill_all()
         os.environ["WINEPREFIX"], LOCALE = saved
+
+
+def add_windows_fonts():
+    """Gives the prefix in WINEPREFIX the fonts Windows has (scripts/wine-env.sh says which)."""
+    subprocess.run(["bash", "-c", "source scripts/wine-env.sh && add_windows_fonts"], cwd=ROOT,
+                   env=wine_env(), check=True, timeout=120)
 
 
 class Velmora:
@@ -214,6 +221,27 @@ def colour_box(png, box, colour):
     if not xs:
         return None
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1), len(xs)
+
+
+def widest_blank(png, box, colour):
+    """The most columns in a row without a pixel of colour between the leftmost and the
+    rightmost column that has one, in box = (x, y, width, height) of a screenshot."""
+    x, y, w, h = box
+    out = subprocess.run(["/usr/bin/convert", png, "-crop", "%dx%d+%d+%d" % (w, h, x, y),
+                          "+repage", "txt:-"], capture_output=True, text=True)
+    inked = set()
+    for line in out.stdout.splitlines():
+        where, _, rest = line.partition(":")
+        if "," not in where or "(" not in rest:
+            continue
+        try:
+            rgb = tuple(int(float(c)) for c in rest.split("(")[1].split(")")[0].split(",")[:3])
+        except ValueError:
+            continue
+        if rgb == colour:
+            inked.add(int(where.split(",")[0]))
+    columns = sorted(inked)
+    return max((b - a - 1 for a, b in zip(columns, columns[1:])), default=0)
 
 
 # --- the interactive tray: pointer, keys, what is on screen ----------------------------------

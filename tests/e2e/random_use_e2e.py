@@ -589,6 +589,7 @@ def own_prefix():
         subprocess.run([harness.WINE, "wineboot", "--init"], env=harness.wine_env(),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=600)
         harness.kill_all()
+    harness.add_windows_fonts()
 
 
 def main():

@@ -7,9 +7,9 @@
 //   window<TAB>caption
 //   child<TAB>class<TAB>shown (0 or 1)<TAB>left,top,right,bottom<TAB>width in the UI font<TAB>
 //     width in a Japanese Gothic<TAB>text
-// (the child's place on the desktop, and how wide its text is in the system's UI font and in a
-// proportional Japanese Gothic of 12 pixels at 96 DPI, for telling from a screenshot which of
-// the two it is drawn in)
+// (the child's place on the desktop, and how wide the ink of its text is in the system's UI font
+// and in a proportional Japanese Gothic of 12 pixels at 96 DPI, for telling from a screenshot
+// which of the two it is drawn in)
 //   item<TAB>class<TAB>text          (an entry of a tree view, list box or combo box)
 #include <windows.h>
 #include <commctrl.h>
@@ -94,13 +94,36 @@ struct Fonts {
   }
 };
 
+// The width of the ink the text leaves when drawn in the font, as a screenshot shows it: the
+// advance the system reports may differ from what it draws (Wine draws Tahoma's small sizes
+// from the font's own bitmaps, narrower than its outlines measure).
 int WidthIn(HDC screen, HFONT font, const std::wstring& text) {
   if (!font) return -1;
-  HGDIOBJ old = SelectObject(screen, font);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ oldFont = SelectObject(dc, font);
   SIZE size{};
-  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(screen, old);
-  return size.cx;
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  const int width = size.cx * 2 + 40, height = size.cy + 20;
+  HBITMAP picture = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ oldPicture = SelectObject(dc, picture);
+  RECT all{0, 0, width, height};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  TextOutW(dc, 10, 10, text.c_str(), static_cast<int>(text.size()));
+  int left = width, right = -1;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y)
+      if (GetRValue(GetPixel(dc, x, y)) < 128) {
+        left = left < x ? left : x;
+        right = x;
+        break;
+      }
+  SelectObject(dc, oldPicture);
+  SelectObject(dc, oldFont);
+  DeleteObject(picture);
+  DeleteDC(dc);
+  return right < 0 ? 0 : right - left + 1;
 }
 
 // A tree view's item texts live in its own process: the item structure and its text buffer

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/tray_picture.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -27,9 +28,10 @@ class HighContrastTest : public MainFormTest {
   };
   Seen Now() {
     const auto& picture = platform->TheTrayEntry()->icon.picture;
-    EXPECT_EQ(picture.texts.size(), 1u);
-    const TColor text = picture.texts.empty() ? -1 : picture.texts[0].font.color;
     const TColor back = picture.pixels.empty() ? -1 : picture.pixels[0];
+    const auto read = tray_picture::Read(picture.pixels, picture.width, back);
+    EXPECT_TRUE(read && read->text == "35") << "no figure to be read";
+    const TColor text = read ? read->ink : -1;
     form->HookHotKeyHotKey(form->HookHotKey, 2);  // the meter shows, and is painted
     app->ProcessMessages();
     const auto& window = *platform->Window(form->Handle());

@@ -15,6 +15,7 @@
 #include "framework/hotkey.h"
 #include "app/tray_thread.h"
 #include "framework/conversions.h"
+#include "tests/unit/tray_picture.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -196,12 +197,12 @@ class PictureLog : public HeadlessBackend {
     const IconRecord* record = Icon(icon);
     std::string text = !record ? "<none>"
                        : record->applicationIcon ? "<app icon>"
-                       : record->picture.texts.empty() ? ""
-                                                       : record->picture.texts[0].text;
+                       : tray_picture::TextOf(record->picture.pixels);
     size_t count;
     {
       std::lock_guard lock(mutex);
       shown.push_back(text);
+      pixels.push_back(record ? record->picture.pixels : std::vector<int32_t>{});
       count = shown.size();
     }
     if (onPicture) onPicture(count);
@@ -210,10 +211,15 @@ class PictureLog : public HeadlessBackend {
     std::lock_guard lock(mutex);
     return shown;
   }
+  std::vector<std::vector<int32_t>> Pixels() {
+    std::lock_guard lock(mutex);
+    return pixels;
+  }
   std::mutex mutex;
   std::vector<std::string> shown;
   // Called on the user-interface thread after each picture, with how many were shown.
   std::function<void(size_t)> onPicture;
+  std::vector<std::vector<int32_t>> pixels;  // of each picture, in the same order
 };
 
 class MainFormHotKeyTest : public MainFormTest {
@@ -300,9 +306,15 @@ TEST_F(MainFormHotKeyTest, HotKeyThreeAnnouncesTheNextFigureThenShowsIt) {
     const size_t before = pictures->Shown().size();
     Press('S');
     const std::vector<std::string> shown = pictures->Shown();
+    const std::vector<std::vector<int32_t>> pixels = pictures->Pixels();
     const auto frames = static_cast<size_t>(TrayThread::FrameCount(c.banner));
     ASSERT_EQ(shown.size(), before + frames + 1) << c.from;
-    for (size_t k = 0; k < frames; ++k) ASSERT_EQ(shown[before + k], c.banner) << c.from << " frame " << k;
+    // Black on silver, as a settings file without colours has it, one pixel further left a frame.
+    for (size_t k = 0; k < frames; ++k) {
+      const TrayText frame = TrayGeometry(16).Banner(c.banner, 16 - static_cast<int>(k));
+      ASSERT_EQ(pixels[before + k], tray_picture::Reference(16, frame, clBlack, clSilver))
+          << c.from << " frame " << k;
+    }
     EXPECT_EQ(form->TrayInfo(), c.next);
     EXPECT_EQ(CheckedFigure(), c.next);
     const Figures f = form->CurrentFigures();

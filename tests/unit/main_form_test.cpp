@@ -1,5 +1,6 @@
 // The main form's start-up, settings load and shutdown, on the headless backend with scripted
 // figures and memory.
+#include "tests/unit/tray_picture.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -196,10 +197,6 @@ TEST_F(MainFormTest, TrayBitmapsAreOpaqueSixteenSquaresDescribedOnce) {
   EXPECT_EQ(mask->width, 16);
   EXPECT_EQ(mask->height, 16);
   for (int32_t pixel : mask->pixels) ASSERT_EQ(pixel, clBlack);
-  const TCanvas& canvas = form->TrayBitmap()->Canvas();
-  EXPECT_EQ(canvas.Font.Size, 10);
-  EXPECT_TRUE(canvas.Font.Bold);
-  EXPECT_EQ(canvas.Font.Name, "MS Sans Serif");
   Quit();
   EXPECT_EQ(platform->LiveBitmaps(), 0u);
 }
@@ -227,7 +224,7 @@ TEST_F(MainFormTest, ACancelledShutdownLeavesTheProgramRunningWithItsIcon) {
   // Everything goes on: the figure is refreshed, the hotkeys answer.
   memory->status.availPhys = 78 * MB;
   platform->Advance(2000);
-  EXPECT_EQ(platform->TheTrayEntry()->icon.picture.texts.back().text, "78");
+  EXPECT_EQ(tray_picture::TextOf(platform->TheTrayEntry()->icon.picture.pixels), "78");
   ASSERT_TRUE(platform->PressHotKey(MOD_CONTROL_FLAG | MOD_ALT_FLAG, 'S'));
   app->ProcessMessages();
   EXPECT_EQ(form->TrayInfo(), 5);

@@ -15,6 +15,7 @@
 #include "framework/thread.h"
 #include "framework/timer.h"
 #include "probe/system_probe.h"
+#include "tests/unit/tray_picture.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -221,8 +222,7 @@ TEST_F(MainFormTest, AChangeTheShellRefusesLaterIsPutRightBySoonAfter) {
   platform->Advance(1000);
   EXPECT_TRUE(tray->shown);
   ASSERT_TRUE(tray->hasIcon);
-  ASSERT_FALSE(tray->icon.picture.texts.empty());
-  EXPECT_EQ(tray->icon.picture.texts.back().text, "35");
+  EXPECT_EQ(tray_picture::TextOf(tray->icon.picture.pixels), "35");
 }
 
 TEST_F(MainFormTest, ABannerThatCannotStartLeavesThePeriodicRefreshOn) {
@@ -235,7 +235,7 @@ TEST_F(MainFormTest, ABannerThatCannotStartLeavesThePeriodicRefreshOn) {
   form->M_Mem->Click();
   memory->status.availPhys = 78 * MB;
   platform->Advance(1000);
-  EXPECT_EQ(platform->TheTrayEntry()->icon.picture.texts.back().text, "78");
+  EXPECT_EQ(tray_picture::TextOf(platform->TheTrayEntry()->icon.picture.pixels), "78");
 }
 
 }  // namespace

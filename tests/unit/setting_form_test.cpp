@@ -38,7 +38,7 @@ TEST_F(SettingFormTest, OkWithoutTouchingAnythingWritesTheLoadedValuesBroughtInt
   const std::vector<std::pair<std::string, std::string>> expected = {
       {"Value", "128"}, {"RefreshInterval", "1500"}, {"HK_Defrag", ""}, {"HK_Window", "Ctrl+Alt+W"},
       {"HK_Switch", ""}, {"AutoMemory", "1"}, {"AutoTime", "-1"}, {"AutoCPUFlag", "1"}, {"AutoCPU", "100"},
-      {"PosX", "16"}, {"PosY", "-3"}, {"ResultFlag", "1"}, {"Transparent", "0"}};
+      {"PosX", "16"}, {"PosY", "-3"}, {"ResultFlag", "1"}, {"FollowTaskbar", "0"}, {"Transparent", "0"}};
   for (auto& [key, value] : expected) EXPECT_EQ(Line(key), key + "=" + value);
   const std::string text = Settings();
   EXPECT_NE(text.find("FontColor=clRed"), std::string::npos);

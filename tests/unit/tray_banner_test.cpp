@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/tray_geometry.h"
 #include "app/tray_thread.h"
+#include "tests/unit/tray_picture.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -94,24 +96,18 @@ class TrayBannerTest : public MainFormTest {
 
   static std::string TextOf(const HeadlessBackend::IconRecord& icon) {
     if (icon.applicationIcon) return "<app icon>";
-    const size_t texts = icon.picture.texts.size();
-    if (texts != 1) return "<" + std::to_string(texts) + " texts>";
-    return icon.picture.texts[0].text;
+    return tray_picture::TextOf(icon.picture.pixels);
   }
 
-  // Checks that shown[first, first + frames) are the frames of a banner of `text`.
+  // Checks that shown[first, first + frames) are the frames of a banner of `text`: the text in
+  // the widest style, one pixel further left each frame, black on the back colour.
   void ExpectFrames(size_t first, int frames, const std::string& text, TColor back) {
     ASSERT_LE(first + static_cast<size_t>(frames), recorder->shown.size());
     for (int k = 0; k < frames; ++k) {
       const auto& picture = recorder->shown[first + static_cast<size_t>(k)].picture;
-      ASSERT_EQ(picture.texts.size(), 1u) << "frame " << k;
-      const auto& drawn = picture.texts[0];
-      EXPECT_EQ(drawn.text, text) << "frame " << k;
-      EXPECT_EQ(drawn.x, 16 - k) << "frame " << k;
-      EXPECT_EQ(drawn.y, 1) << "frame " << k;
-      EXPECT_EQ(drawn.font.size, 10) << "frame " << k;
-      EXPECT_TRUE(drawn.font.bold) << "frame " << k;
-      for (int32_t pixel : picture.pixels) ASSERT_EQ(pixel, back) << "frame " << k;
+      const TrayText frame = TrayGeometry(16).Banner(text, 16 - k);
+      ASSERT_EQ(frame.x, 16 - k);
+      ASSERT_EQ(picture.pixels, tray_picture::Reference(16, frame, clBlack, back)) << "frame " << k;
     }
   }
 
@@ -142,11 +138,11 @@ TEST_F(TrayBannerTest, BannerPlaysTenFramesPerAnsiByteAndSeventeenMoreThenRedraw
     // Every frame, then the figure that BannerDone drew again although it had not changed.
     ASSERT_EQ(recorder->shown.size() - first, static_cast<size_t>(c.frames) + 1) << c.text;
     ExpectFrames(first, c.frames, c.text, clRed);
-    const auto& after = recorder->shown.back().picture;
-    ASSERT_EQ(after.texts.size(), 1u);
-    EXPECT_EQ(after.texts[0].text, "35") << c.text;
-    EXPECT_EQ(after.texts[0].x, 0 + 3);  // 16 wide in bold: ending at the right edge
-    EXPECT_EQ(after.texts[0].y, 1 + 2);
+    // The figure again, where PosX and PosY put it.
+    const auto after = tray_picture::Read(recorder->shown.back().picture.pixels, 16, clRed);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text, "35") << c.text;
+    EXPECT_EQ(*after, tray_picture::Read(tray_picture::Reference(16, TrayGeometry(16).Figure(35, 3, 2), clBlack, clRed), 16, clRed));
     EXPECT_EQ(form->TrayIcon->Tag(), 35);
   }
   EXPECT_EQ(platform->LiveIcons(), 1u);

@@ -6,6 +6,7 @@
 
 #include "app/tray_geometry.h"
 
+#include "tests/unit/tray_picture.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -19,34 +20,37 @@ class TrayDpiTest : public MainFormTest {
     if (!entry) ADD_FAILURE() << platform->TrayEntries().size() << " tray entries";
     return entry ? entry->icon : none;
   }
-  // The one text of the picture shown.
-  HeadlessBackend::TextRecord Drawn() {
-    const auto& texts = Shown().picture.texts;
-    if (texts.size() != 1) {
-      ADD_FAILURE() << texts.size() << " texts in the tray picture";
-      return {};
+  // The figure of the picture shown, as a user reads it (on the background of its corner).
+  tray_picture::Reading Drawn() {
+    const auto& picture = Shown().picture;
+    const auto read = picture.pixels.empty() ? std::nullopt
+                                             : tray_picture::Read(picture.pixels, picture.width, picture.pixels[0]);
+    if (!read) {
+      ADD_FAILURE() << "the tray picture shows no whole figure";
+      return {"?"};
     }
-    return texts[0];
+    return *read;
   }
   int Modifies() {
     const auto* entry = platform->TheTrayEntry();
     return entry ? entry->modifies : -1;
   }
-  // The whole picture is the back colour under its text: a picture smaller than the bitmap
-  // would leave the rest unfilled.
+  // The whole picture is the back colour but for the figure's black glyphs: a picture smaller
+  // than the bitmap would leave the rest unfilled.
   void ExpectFilled(int size, int32_t color) {
     const auto& picture = Shown().picture;
     EXPECT_EQ(picture.width, size);
     EXPECT_EQ(picture.height, size);
     ASSERT_EQ(picture.pixels.size(), static_cast<size_t>(size * size));
-    for (int32_t pixel : picture.pixels) ASSERT_EQ(pixel, color) << size;
+    for (int32_t pixel : picture.pixels) ASSERT_TRUE(pixel == color || pixel == clBlack) << size;
+    EXPECT_EQ(picture.pixels[0], color);
   }
 };
 
 struct StartCase {
   int dpi, size;
-  int x, y, height;            // "35" with PosX 3, PosY −2
-  int fitX, fitY, fitHeight;   // "9.5G" with the same offsets
+  int x, y, style;            // "35" with PosY −2; style: its index, 0 the boldest
+  int fitX, fitY, fitStyle;   // "9.5G" with the same offsets
 };
 
 class TrayDpiStartTest : public TrayDpiTest, public testing::WithParamInterface<StartCase> {};
@@ -55,7 +59,7 @@ TEST_P(TrayDpiStartTest, PictureFontsAndPlacesFollowTheSmallIconSize) {
   const StartCase& c = GetParam();
   platform->SetScreenDpi(c.dpi);
   platform->SetSmallIconSize(c.size);
-  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\nPosX=3\r\nPosY=-2\r\nBackColor=clRed\r\n");
+  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\nPosX=0\r\nPosY=-2\r\nBackColor=clRed\r\n");
   Start();
   EXPECT_EQ(form->TrayBitmap()->Width(), c.size);
   EXPECT_EQ(form->MaskBitmap()->Height(), c.size);
@@ -64,9 +68,7 @@ TEST_P(TrayDpiStartTest, PictureFontsAndPlacesFollowTheSmallIconSize) {
   EXPECT_EQ(text.text, "35");
   EXPECT_EQ(text.x, c.x);
   EXPECT_EQ(text.y, c.y);
-  EXPECT_EQ(text.font.height, c.height);
-  EXPECT_EQ(text.font.size, 10);
-  EXPECT_TRUE(text.font.bold);
+  EXPECT_EQ(text.styleIndex, c.style);
 
   SetFreeMB(9728);
   form->SystemProbe->Refresh();
@@ -74,22 +76,18 @@ TEST_P(TrayDpiStartTest, PictureFontsAndPlacesFollowTheSmallIconSize) {
   EXPECT_EQ(text.text, "9.5G");
   EXPECT_EQ(text.x, c.fitX);
   EXPECT_EQ(text.y, c.fitY);
-  EXPECT_EQ(text.font.height, c.fitHeight);
-  EXPECT_FALSE(text.font.bold);
-  EXPECT_LE(platform->TextWidth(text.text, text.font), c.size) << "the figure is cut";
+  EXPECT_EQ(text.styleIndex, c.fitStyle);
   EXPECT_EQ(form->TrayIcon->Tag(), 9728) << "the tag keeps the exact figure";
-  // The canvas is back in the figure font for the next number or banner.
-  EXPECT_EQ(form->TrayBitmap()->Canvas().Font.Height, c.height);
-  EXPECT_TRUE(form->TrayBitmap()->Canvas().Font.Bold);
 }
 
-// The headless backend's widths: half the font's height per character, rounded up, one more in
-// bold: "35" ends at the right edge of 16 pixels (then PosX moves it).
+// Centred in the picture, the glyphs' top at (size - height) / 2, then moved by PosY scaled by
+// size / 16 (-2 → -3, -3, -4 at 20, 24 and 32, halves away from zero). "35" is 11, 13, 17 and
+// 22 wide in the boldest style; "9.5G" takes a narrower one that fills the width.
 INSTANTIATE_TEST_SUITE_P(Resolutions, TrayDpiStartTest,
-                         testing::Values(StartCase{96, 16, 3, -1, 13, 3, 4, 8},
-                                         StartCase{120, 20, 5, -1, 16, 4, 5, 10},
-                                         StartCase{144, 24, 6, -2, 20, 5, 6, 12},
-                                         StartCase{192, 32, 8, -2, 26, 6, 8, 16}));
+                         testing::Values(StartCase{96, 16, 2, 3 - 2, 0, 0, 3 - 2, 1},
+                                         StartCase{120, 20, 3, 3 - 3, 0, 0, 3 - 3, 1},
+                                         StartCase{144, 24, 3, 4 - 3, 0, 0, 4 - 3, 2},
+                                         StartCase{192, 32, 5, 6 - 4, 0, 1, 6 - 4, 5}));
 
 // Every figure the tray can show, measured as drawn against the picture: no digit may fall
 // off any edge, whatever its width in the font (three digits especially).
@@ -109,13 +107,13 @@ TEST_P(TrayFigureWholeTest, EveryFigureLiesWhollyInsideThePicture) {
   for (int64_t mb : figures) {
     SetFreeMB(mb);
     form->SystemProbe->Refresh();
+    // Read back whole (a glyph cut at an edge would not read), and in the pixels of its
+    // drawing at this size.
     const auto text = Drawn();
-    ASSERT_EQ(text.text, TrayFigureText(static_cast<int32_t>(mb)));
-    const int width = platform->TextWidth(text.text, text.font);
-    ASSERT_GE(text.x, 0) << dpi << " dpi: " << text.text << " cut at the left";
-    ASSERT_LE(text.x + width, size) << dpi << " dpi: " << text.text << " cut at the right";
-    ASSERT_GE(text.y, 0) << dpi << " dpi: " << text.text << " cut at the top";
-    ASSERT_LE(text.y + text.font.height, size) << dpi << " dpi: " << text.text << " cut below";
+    ASSERT_EQ(text.text, TrayFigureText(static_cast<int32_t>(mb))) << dpi << " dpi";
+    const TrayText placed = TrayGeometry(size).Figure(static_cast<int32_t>(mb), 0, 0);
+    ASSERT_EQ(Shown().picture.pixels, tray_picture::Reference(size, placed, clBlack, clSilver))
+        << dpi << " dpi: " << text.text;
   }
 }
 
@@ -133,8 +131,8 @@ TEST_F(TrayDpiTest, DisplayChangeRemakesThePictureAtOnceAndOnlyWhenItsSizeChange
   EXPECT_EQ(Modifies(), modifies + 1) << "not redrawn at once";
   ExpectFilled(24, clRed);
   EXPECT_EQ(Drawn().text, "35");
-  EXPECT_EQ(Drawn().font.height, 20);
-  EXPECT_EQ(Drawn().x, 2);
+  EXPECT_EQ(Drawn().styleIndex, 0);
+  EXPECT_EQ(Drawn().x, 3);  // 17 wide at 24
   EXPECT_EQ(form->TrayIcon->Tag(), 35);
   EXPECT_EQ(form->IconInfo().hbmColor, form->TrayBitmap()->Handle());
   EXPECT_EQ(form->IconInfo().hbmMask, form->MaskBitmap()->Handle());
@@ -149,7 +147,7 @@ TEST_F(TrayDpiTest, DisplayChangeRemakesThePictureAtOnceAndOnlyWhenItsSizeChange
   form->SystemProbe->Refresh();
   ExpectFilled(24, clRed);
   EXPECT_EQ(Drawn().text, "7");
-  EXPECT_EQ(Drawn().x, 6);
+  EXPECT_EQ(Drawn().x, 8);
 
   // While the application icon shows, its picture of the new size comes at once; the next
   // figure comes at the new size.
@@ -163,27 +161,29 @@ TEST_F(TrayDpiTest, DisplayChangeRemakesThePictureAtOnceAndOnlyWhenItsSizeChange
   EXPECT_EQ(platform->LiveIcons(), 1u) << "the icon of the old size was not freed";
   form->M_Mem->Click();
   ExpectFilled(16, clRed);
-  EXPECT_EQ(Drawn().x, 4);
-  EXPECT_EQ(Drawn().font.height, 13);
+  EXPECT_EQ(Drawn().text, "7");
+  EXPECT_EQ(Drawn().x, 5);
+  EXPECT_EQ(Drawn().y, 3);
 }
 
 TEST_F(TrayDpiTest, BannerFramesAndProgressAreDrawnAtTheNewSize) {
   WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n");
   Start();
   platform->ChangeDisplay(192, 32);
-  form->DrawBannerFrame("SYS", 16);  // the first frame: the text enters at the right edge
-  EXPECT_EQ(Drawn().x, 32);
-  EXPECT_EQ(Drawn().y, 2);
-  EXPECT_EQ(Drawn().font.height, 26);
-  form->DrawBannerFrame("SYS", -30);  // the last
-  EXPECT_EQ(Drawn().x, -60);
+  // Frames at 32 pixels: a position at 16 × 16 twice as far, the boldest style of 32.
+  const TrayGeometry geometry(32);
+  for (int left : {16, 4, -10, -30}) {
+    form->DrawBannerFrame("SYS", left);
+    EXPECT_EQ(Shown().picture.pixels,
+              tray_picture::Reference(32, geometry.Banner("SYS", left), clBlack, clSilver)) << left;
+  }
+  EXPECT_EQ(geometry.Banner("SYS", -30).x, -60);
 
   form->MaxMemProgress(form->MaxMem, 50);  // drawn as 100 while memory is taken
   EXPECT_EQ(Drawn().text, "100");
-  EXPECT_EQ(Drawn().x, 1);  // fitted: 20 pixels high, 30 wide, centred, its foot at 4 + 24
-  EXPECT_EQ(Drawn().y, 8);
-  EXPECT_EQ(Drawn().font.height, 20);
-  EXPECT_FALSE(Drawn().font.bold);
+  EXPECT_EQ(Drawn().x, 1);  // 29 wide in the boldest style (a one of 5, two zeros of 10), centred
+  EXPECT_EQ(Drawn().y, 6);
+  EXPECT_EQ(Drawn().styleIndex, 0);
 }
 
 TEST_F(TrayDpiTest, BitmapsRefusedAtANewSizeKeepTheOldPictureWorking) {

@@ -1,11 +1,16 @@
-// The rules that place and size the tray picture's texts at the shell's small-icon size, and
-// the unit a figure too wide for the picture is shown in.
+// The tray picture's texts: the unit a figure too wide for the picture is shown in, the glyphs
+// they are drawn in, and where and in which style they are placed at each small-icon size.
 #include "app/tray_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "app/tray_glyphs.h"
+#include "tests/unit/tray_picture.h"
 
 namespace {
 
@@ -39,119 +44,207 @@ INSTANTIATE_TEST_SUITE_P(
         FigureTextCase{1024000, "0.9T"}, FigureTextCase{1048576, "1.0T"},
         FigureTextCase{10485760, "10T"}, FigureTextCase{2147483647, "2047T"}));
 
-// ---- sizes and places at the four common resolutions ----
+// ---- every text the tray shows, at every size ----
 
-// Widths as the headless backend models them: each character half as wide as the font is high
-// (rounded up), one pixel more in bold.
-int ModelWidth(const std::string& text, int height, bool bold) {
-  return static_cast<int>(text.size()) * ((height + 1) / 2 + (bold ? 1 : 0));
+// The figures: resources and CPU usage (0–100, and -1 for a missing counter), the progress of a
+// run (even numbers up to 100), free memory in every form it takes.
+std::vector<int32_t> EveryFigure() {
+  std::vector<int32_t> figures{-1};
+  for (int32_t mb = 0; mb <= 999; ++mb) figures.push_back(mb);
+  for (int32_t mb : {1000, 1024, 9728, 10239, 10240, 23657, 101375, 102400, 1023999, 1048576,
+                     10485760, 104857599})
+    figures.push_back(mb);
+  return figures;
 }
 
-struct PlacementCase {
-  int dpi, size;                  // the resolution and the small-icon size it brings
-  int figureFont, smallFont;      // pixels
-  // PosX 3, PosY −2: "7" at its place; "-1" and "42" ended at the right edge where their
-  // place leaves too little room; three digits fitted
-  int oneDigitX, negativeX, twoDigitX, digitY, threeDigitX, threeDigitY, threeDigitFont;
-  int bannerX, bannerY;           // a banner frame whose text starts at 7 (at 16 × 16)
-};
+// The banners: the names of the figures hotkey 3 moves on to, and a result.
+const char* const kBanners[] = {"USER", "GDI", "CPU", "MEM", "SYS", "35M → 120M", "23618M → 24001M"};
 
-class TrayPlacementTest : public testing::TestWithParam<PlacementCase> {};
+class TrayTextsTest : public testing::TestWithParam<int> {};
 
-TEST_P(TrayPlacementTest, EverythingScalesFromThe16PixelPicture) {
-  const PlacementCase& c = GetParam();
-  const TrayGeometry g(c.size);
-  EXPECT_EQ(g.PictureSize(), c.size);
-  EXPECT_EQ(g.FigureFontHeight(), c.figureFont);
-  EXPECT_EQ(g.SmallFontHeight(), c.smallFont);
-
-  struct Expect {
-    int32_t number;
-    const char* text;
-    int x, y, points, height;
-    bool bold;
-  } expected[] = {
-      {7, "7", c.oneDigitX, c.digitY, 10, c.figureFont, true},
-      {-1, "-1", c.negativeX, c.digitY, 10, c.figureFont, true},
-      {42, "42", c.twoDigitX, c.digitY, 10, c.figureFont, true},
-      {100, "100", c.threeDigitX, c.threeDigitY, 9, c.threeDigitFont, false},
-      {999, "999", c.threeDigitX, c.threeDigitY, 9, c.threeDigitFont, false},
-  };
-  for (const Expect& e : expected) {
-    const TrayText t = g.Figure(e.number, 3, -2, ModelWidth);
-    EXPECT_EQ(t.text, e.text) << c.dpi;
-    EXPECT_EQ(t.x, e.x) << c.dpi << " " << e.text;
-    EXPECT_EQ(t.y, e.y) << c.dpi << " " << e.text;
-    EXPECT_EQ(t.points, e.points) << c.dpi << " " << e.text;
-    EXPECT_EQ(t.height, e.height) << c.dpi << " " << e.text;
-    EXPECT_EQ(t.bold, e.bold) << c.dpi << " " << e.text;
+TEST_P(TrayTextsTest, EveryFigureIsDrawnWholeInsideThePictureInTheWidestStyleThatFits) {
+  const int size = GetParam();
+  const TrayGeometry geometry(size);
+  const std::vector<GlyphStyle> styles = TrayGlyphStyles(size);
+  for (int32_t number : EveryFigure()) {
+    const TrayText t = geometry.Figure(number, 0, 0);
+    ASSERT_EQ(t.text, TrayFigureText(number));
+    const int width = TrayTextWidth(t.text, t.style);
+    // Inside the picture, with every glyph whole: read back as written, where it was put.
+    ASSERT_GE(t.x, 0) << t.text;
+    ASSERT_LE(t.x + width, size) << t.text << " cut at the right edge";
+    ASSERT_GE(t.y, 0) << t.text;
+    ASSERT_LE(t.y + t.style.height, size) << t.text << " cut at the foot";
+    const auto read = tray_picture::Read(tray_picture::Reference(size, t, 1, 0), size, 0);
+    ASSERT_TRUE(read) << t.text << " does not read as whole glyphs";
+    ASSERT_EQ(read->text, t.text);
+    ASSERT_EQ(read->x, t.x) << t.text;
+    ASSERT_EQ(read->y, t.y) << t.text;
+    // Centred, and in the widest style in which it fits.
+    ASSERT_LE(std::abs((size - width) - 2 * t.x), 1) << t.text;
+    for (const GlyphStyle& wider : styles) {
+      if (wider == t.style) break;
+      ASSERT_GT(TrayTextWidth(t.text, wider), size) << t.text << " would fit a wider style";
+    }
   }
-  const TrayText banner = g.Banner("SYS", 7);
-  EXPECT_EQ(banner.text, "SYS");
-  EXPECT_EQ(banner.x, c.bannerX) << c.dpi;
-  EXPECT_EQ(banner.y, c.bannerY) << c.dpi;
-  EXPECT_EQ(banner.height, c.figureFont) << c.dpi;
-  EXPECT_TRUE(banner.bold);
 }
 
-// Lengths at 16 × 16 times size / 16, halves rounded away from zero: 7 → 8.75, −1 → −1.25,
-// 4 → 5, 3 → 3.75 at 20 pixels; 13 → 19.5, 7 → 10.5, −1 → −1.5, 3 → 4.5 at 24. "-1" in bold
-// is 16, 18, 22 and 28 wide, ending at the right edge before PosX moves it; "42" too at 16
-// (1 + 16 > 16). Three digits take 10, 12, 16 and 20 pixel fonts, centred, their foot at
-// 12, 15, 18 and 24.
-INSTANTIATE_TEST_SUITE_P(
-    Resolutions, TrayPlacementTest,
-    testing::Values(PlacementCase{96, 16, 13, 12, 7, 3, 3, -1, 3, 2, 10, 7, 1},
-                    PlacementCase{120, 20, 16, 15, 9, 6, 5, -1, 5, 3, 12, 9, 1},
-                    PlacementCase{144, 24, 20, 18, 11, 7, 6, -2, 5, 2, 16, 11, 2},
-                    PlacementCase{192, 32, 26, 24, 14, 10, 8, -2, 7, 4, 20, 14, 2}));
-
-// ---- a figure in another unit always fits ----
-
-struct FitCase {
-  int size;
-  int32_t number;
-  const char* text;
-  int height, x, y;  // PosX and PosY 0
-};
-
-class TrayFitTest : public testing::TestWithParam<FitCase> {};
-
-TEST_P(TrayFitTest, ShrinksUntilTheWholeTextFitsAndKeepsItsFootAndCentre) {
-  const FitCase& c = GetParam();
-  const TrayText t = TrayGeometry(c.size).Figure(c.number, 0, 0, ModelWidth);
-  EXPECT_EQ(t.text, c.text);
-  EXPECT_EQ(t.height, c.height) << c.size << " " << c.text;
-  EXPECT_EQ(t.x, c.x) << c.size << " " << c.text;
-  EXPECT_EQ(t.y, c.y) << c.size << " " << c.text;
-  EXPECT_FALSE(t.bold);
-  EXPECT_LE(t.x + ModelWidth(t.text, t.height, false), c.size) << "cut at the right edge";
+TEST_P(TrayTextsTest, BannersHaveAGlyphForEveryCharacterAndStayInsideFromTopToBottom) {
+  const int size = GetParam();
+  const TrayGeometry geometry(size);
+  for (const char* text : kBanners) {
+    const TrayText t = geometry.Banner(text, 0);
+    EXPECT_EQ(t.style, TrayGlyphStyles(size).front()) << text;
+    EXPECT_GE(t.y, 0) << text;
+    EXPECT_LE(t.y + t.style.height, size) << text;
+    // The whole banner, read on a strip wide enough for it.
+    const int width = TrayTextWidth(text, t.style);
+    const int side = std::max(size, width + 2);
+    const TrayText across{text, 1, t.y, t.style};
+    const auto read = tray_picture::Read(tray_picture::Reference(side, across, 1, 0), side, 0, size);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(read->text, text);
+    // Its last frame (at -10 pixels a byte of the Japanese code page, at 16 × 16) has left the
+    // picture: the arrow takes two bytes, a character here one.
+    const int bytes = static_cast<int>(std::string(text).size()) - (std::string(text).find("→") != std::string::npos ? 1 : 0);
+    EXPECT_LE(geometry.Banner(text, -10 * bytes).x + width, 0) << text << " still shows at the end";
+  }
 }
 
-// In the model "9.5G" needs characters of 4 pixels at 16 (an 8-pixel font), 5 at 20, 6 at 24
-// and 8 at 32; "23G" one third of the width, centred when it leaves a pixel over (30 of 32).
-// The foot stays where the 9-point figures end: (2 + 12) scaled.
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, TrayFitTest,
-    testing::Values(FitCase{16, 9728, "9.5G", 8, 0, 6}, FitCase{16, 23657, "23G", 10, 0, 4},
-                    FitCase{20, 9728, "9.5G", 10, 0, 8}, FitCase{24, 9728, "9.5G", 12, 0, 9},
-                    FitCase{24, 23657, "23G", 16, 0, 5}, FitCase{32, 9728, "9.5G", 16, 0, 12},
-                    FitCase{32, 23657, "23G", 20, 1, 8}));
+// The shell's small-icon sizes from 100 % to 200 %, one of 250 % and two odd ones.
+INSTANTIATE_TEST_SUITE_P(Sizes, TrayTextsTest, testing::Values(16, 20, 24, 28, 32, 40, 18, 22));
 
-TEST(TrayFitEdgesTest, OffsetsMoveAFittedTextAndTooNarrowAPictureStopsAtTheSmallestFont) {
-  // PosX and PosY move it like any figure: scaled by 24 / 16.
-  const TrayText moved = TrayGeometry(24).Figure(23657, 2, -2, ModelWidth);
-  EXPECT_EQ(moved.x, 3);
-  EXPECT_EQ(moved.y, 2);
+// ---- the glyphs ----
 
-  // A measure that never fits: the search ends at 7 pixels (scaled) rather than vanishing.
-  auto never = [](const std::string&, int, bool) { return 1000; };
-  EXPECT_EQ(TrayGeometry(16).Figure(5000, 0, 0, never).height, 7);
-  EXPECT_EQ(TrayGeometry(32).Figure(5000, 0, 0, never).height, 14);
-  EXPECT_EQ(TrayGeometry(32).Figure(5000, 0, 0, never).x, 0);
+// A glyph's pixels, in its own box.
+std::vector<bool> GlyphPixels(const std::string& c, const GlyphStyle& style) {
+  const int width = TrayTextWidth(c, style);
+  std::vector<bool> pixels(static_cast<size_t>(width * style.height));
+  for (const InkRect& r : TrayTextInk(c, style, 0, 0)) {
+    EXPECT_TRUE(r.left >= 0 && r.right <= width && r.top >= 0 && r.bottom <= style.height)
+        << c << " draws outside its box";
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, style.height); ++y)
+      for (int x = std::max(r.left, 0); x < std::min(r.right, width); ++x)
+        pixels[static_cast<size_t>(y * width + x)] = true;
+  }
+  return pixels;
+}
 
-  // A nonsense size from the system is taken as 16.
+TEST(TrayGlyphsTest, EveryStyleOfEverySizeTellsEveryCharacterFromEveryOther) {
+  for (int size = 12; size <= 48; ++size) {
+    for (const GlyphStyle& style : TrayGlyphStyles(size)) {
+      std::vector<std::vector<bool>> seen;
+      for (const std::string& c : tray_picture::Characters()) {
+        ASSERT_TRUE(HasTrayGlyph(c == "→" ? U'\u2192' : static_cast<char32_t>(c[0]))) << c;
+        std::vector<bool> pixels = GlyphPixels(c, style);
+        const int width = TrayTextWidth(c, style);
+        // Its ink spans its width: the gap after it is the only blank between two glyphs.
+        for (int x : {0, width - 1}) {
+          bool inked = false;
+          for (int y = 0; y < style.height; ++y) inked = inked || pixels[static_cast<size_t>(y * width + x)];
+          ASSERT_TRUE(inked) << c << " at " << size << ": blank column " << x;
+        }
+        for (const auto& other : seen)
+          ASSERT_NE(pixels, other) << c << " looks like another character at " << size;
+        seen.push_back(std::move(pixels));
+      }
+    }
+  }
+}
+
+TEST(TrayGlyphsTest, StrokesGrowWithThePictureAndNarrowerStylesComeAfterWiderOnes) {
+  int stem = 0;
+  for (int size : {16, 20, 24, 28, 32, 40}) {
+    const std::vector<GlyphStyle> styles = TrayGlyphStyles(size);
+    EXPECT_GE(styles.front().stem, stem) << size;
+    stem = styles.front().stem;
+    for (size_t i = 1; i < styles.size(); ++i)
+      EXPECT_TRUE(styles[i].width < styles[i - 1].width ||
+                  (styles[i].width == styles[i - 1].width && styles[i].gap < styles[i - 1].gap))
+          << size;
+    EXPECT_EQ(styles.back().width, 3) << size;
+  }
+  EXPECT_EQ(TrayGlyphStyles(16).front().stem, 2);
+  EXPECT_EQ(TrayGlyphStyles(32).front().stem, 3);
+}
+
+// What a user sees at 100 % of the two figures that were cut when a system font drew them.
+std::string Drawing(int size, int32_t number) {
+  const TrayText t = TrayGeometry(size).Figure(number, 0, 0);
+  const std::vector<int32_t> pixels = tray_picture::Reference(size, t, 1, 0);
+  std::string rows;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) rows += pixels[static_cast<size_t>(y * size + x)] ? '#' : '.';
+    rows += '\n';
+  }
+  return rows;
+}
+
+TEST(TrayGlyphsTest, HundredAndTwentyThreeGigabytesAt16Pixels) {
+  EXPECT_EQ(Drawing(16, 100),
+            "................\n"
+            "................\n"
+            "................\n"
+            ".##..###...###..\n"
+            "###.#####.#####.\n"
+            "###.##.##.##.##.\n"
+            ".##.##.##.##.##.\n"
+            ".##.##.##.##.##.\n"
+            ".##.##.##.##.##.\n"
+            ".##.##.##.##.##.\n"
+            ".##.##.##.##.##.\n"
+            ".##.#####.#####.\n"
+            ".##..###...###..\n"
+            "................\n"
+            "................\n"
+            "................\n");
+  EXPECT_EQ(Drawing(16, 23657),
+            "................\n"
+            "................\n"
+            "................\n"
+            ".###..###...###.\n"
+            "....#....#.#....\n"
+            "....#....#.#....\n"
+            "....#....#.#....\n"
+            "..##...##..#.##.\n"
+            ".#.......#.#..#.\n"
+            ".#.......#.#..#.\n"
+            ".#.......#.#..#.\n"
+            ".#.......#.#..#.\n"
+            ".####.###...##..\n"
+            "................\n"
+            "................\n"
+            "................\n");
+}
+
+// ---- the offsets of the settings file ----
+
+TEST(TrayPlacementTest, PosXAndPosYMoveTheFigureScaledFromThe16PixelPicture) {
+  for (int size : {16, 20, 24, 32}) {
+    const TrayGeometry g(size);
+    for (int32_t number : {7, 42, 100, 23657}) {
+      const TrayText still = g.Figure(number, 0, 0), moved = g.Figure(number, 3, -2);
+      EXPECT_EQ(moved.style, still.style) << size << " " << number;
+      EXPECT_EQ(moved.x - still.x, g.Scale(3)) << size << " " << number;
+      EXPECT_EQ(moved.y - still.y, g.Scale(-2)) << size << " " << number;
+    }
+  }
+  // Lengths at 16 × 16 times size / 16, halves away from zero: 3 → 3.75 at 20, 4.5 at 24.
+  EXPECT_EQ(TrayGeometry(20).Scale(3), 4);
+  EXPECT_EQ(TrayGeometry(24).Scale(3), 5);
+  EXPECT_EQ(TrayGeometry(24).Scale(-1), -2);
+  // A banner's left edge scales too, and offsets do not move it.
+  EXPECT_EQ(TrayGeometry(32).Banner("SYS", 7).x, 14);
+}
+
+TEST(TrayPlacementTest, TooLongATextStartsAtTheLeftEdgeInTheNarrowestStyleAndNonsenseSizesAre16) {
+  // More than 1000 TB free: five glyphs do not fit 16 pixels in any style.
+  const TrayText t = TrayGeometry(16).Figure(2147483647, 0, 0);
+  EXPECT_EQ(t.text, "2047T");
+  EXPECT_EQ(t.x, 0);
+  EXPECT_EQ(t.style, TrayGlyphStyles(16).back());
   EXPECT_EQ(TrayGeometry(0).PictureSize(), 16);
+  EXPECT_EQ(TrayGeometry(-5).PictureSize(), 16);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The tray picture on the real Win32 API, read back from the icon the program made: it has the
-// shell's small-icon size, its digits are drawn at that size (not a small picture stretched),
-// and every figure is drawn whole. Run in a Wine prefix at 144 DPI with
-// VELMORA_EXPECT_SMALL_ICON=24 (the end-to-end tests do), it also proves the size it expects.
+// shell's small-icon size, every figure is drawn at that size (not a small picture stretched)
+// in the very pixels of its reference drawing, whole, whatever fonts the system has; on the
+// taskbar's colours the icon's mask lets the taskbar show around the figure. Run in a Wine
+// prefix at 144 DPI with VELMORA_EXPECT_SMALL_ICON=24 (the end-to-end tests do), it also proves
+// the size it expects.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include "optimiser/fake_memory_blocks.h"
 #include "probe/sources/fake_sources.h"
 #include "probe/system_probe.h"
+#include "tests/unit/tray_picture.h"
 #include "tests/unit/win32_main_form_fixture.h"
 #include "win32/win32_backend.h"
 
@@ -96,7 +100,10 @@ class TrayPictureWin32Test : public Win32MainFormTest {
   Pixels Shown() { return ReadIcon(form->TrayIcon->Icon().Handle()); }
 };
 
-TEST_F(TrayPictureWin32Test, PictureHasTheSmallIconSizeAndDigitsDrawnAtIt) {
+// The pixels as the reference drawing has them (white and black read the same either way).
+std::vector<int32_t> AsColours(const Pixels& p) { return {p.rgb.begin(), p.rgb.end()}; }
+
+TEST_F(TrayPictureWin32Test, PictureHasTheSmallIconSizeAndTheFigureDrawnAtIt) {
   const int size = app.Platform().SmallIconSize();
   EXPECT_EQ(size, GetSystemMetrics(SM_CXSMICON)) << "one monitor here: the taskbar's is the system's";
   if (const char* expected = std::getenv("VELMORA_EXPECT_SMALL_ICON")) {
@@ -109,50 +116,69 @@ TEST_F(TrayPictureWin32Test, PictureHasTheSmallIconSizeAndDigitsDrawnAtIt) {
   ASSERT_EQ(picture.height, size);
   ASSERT_EQ(mask.width, size);
   EXPECT_EQ(InkOf(mask, 0).count, size * size) << "parts of the picture are see-through";
-  const Ink digits = InkOf(picture, kWhite);
-  ASSERT_GT(digits.count, 0) << "nothing drawn";
-  // "35" in the 10-point bold font, 13 pixels at 16 × 16: digits of at least half the picture's
-  // height at every size, starting near x = 1 scaled.
-  EXPECT_GE(digits.Height() * 2, size);
-  EXPECT_LE(digits.left, size / 4);
-  EXPECT_EQ(InkOf(picture, 0).count + digits.count, size * size) << "the rest is back colour";
+  const auto read = tray_picture::Read(AsColours(picture), size, 0);
+  ASSERT_TRUE(read) << "no whole figure in the picture";
+  EXPECT_EQ(read->text, "35");
+  EXPECT_EQ(read->ink, static_cast<int32_t>(kWhite));
+  EXPECT_EQ(read->styleIndex, 0) << "two digits fit the boldest style at every size";
 }
 
-// Every figure, from one digit to three and in gigabytes, in the font the system really gives
-// for the face asked: as many pixels inked in the picture as the same text inks with room all
-// round, so no digit lost a column at an edge.
-TEST_F(TrayPictureWin32Test, EveryFigureIsDrawnWholeInsideThePicture) {
+// Every figure, from one digit to three and in gigabytes and terabytes, and the progress of a
+// run: the icon holds exactly the reference drawing at this size, so the figure is whole and the
+// same on every system, fonts or none.
+TEST_F(TrayPictureWin32Test, EveryFigureIsThePixelsOfItsReferenceDrawing) {
   const int size = app.Platform().SmallIconSize();
+  const TrayGeometry geometry(size);
   std::vector<int64_t> figures;
   for (int64_t mb = 0; mb <= 999; ++mb) figures.push_back(mb);
-  for (int64_t mb : {1000, 1234, 9728, 10239, 23657, 102400, 1048576}) figures.push_back(mb);
+  for (int64_t mb : {1000, 1234, 9728, 10239, 10240, 23657, 102400, 1023999, 1048576}) figures.push_back(mb);
   for (int64_t mb : figures) {
     ShowFreeMB(mb);
-    const Pixels picture = Shown();
-    const Ink ink = InkOf(picture, kWhite);
-
-    // The same text in the same font on a picture with room all round.
-    const TrayGeometry geometry(size);
-    FontSpec font{"MS Sans Serif", 9, false, static_cast<int32_t>(0x00FFFFFF), 0};
-    const TrayText text = geometry.Figure(static_cast<int32_t>(mb), 0, 0,
-                                          [&](const std::string& t, int height, bool bold) {
-                                            FontSpec f = font;
-                                            f.height = height;
-                                            f.bold = bold;
-                                            return app.Platform().TextWidth(t, f);
-                                          });
-    font.height = text.height;
-    font.bold = text.bold;
-    TBitmap roomy(size * 4, size * 4);
-    roomy.Canvas().Brush.SetColor(clBlack);
-    roomy.Canvas().FillRect(0, 0, size * 4, size * 4);
-    app.Platform().DrawText(roomy.Handle(), size, size, text.text, font, true, clBlack);
-    const Ink whole = InkOf(ReadBitmap(reinterpret_cast<HBITMAP>(roomy.Handle())), kWhite);
-
-    ASSERT_EQ(text.text, TrayFigureText(static_cast<int32_t>(mb)));
-    ASSERT_GT(whole.count, 0) << text.text;
-    ASSERT_EQ(ink.count, whole.count) << text.text << " lost pixels at the picture's edge";
+    const TrayText placed = geometry.Figure(static_cast<int32_t>(mb), 0, 0);
+    ASSERT_EQ(AsColours(Shown()), tray_picture::Reference(size, placed, kWhite, 0)) << placed.text;
   }
+}
+
+TEST_F(TrayPictureWin32Test, OnTheTaskbarsColoursTheMaskLetsTheTaskbarShowAndASwitchRedraws) {
+  const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  // The user's own choice is put back at the end.
+  DWORD before = 0, size = sizeof before;
+  const bool had = RegGetValueW(HKEY_CURRENT_USER, key, L"SystemUsesLightTheme", RRF_RT_REG_DWORD,
+                                nullptr, &before, &size) == ERROR_SUCCESS;
+  auto setLight = [&](std::optional<DWORD> light) {
+    if (light) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, key, L"SystemUsesLightTheme", REG_DWORD, &*light, sizeof *light);
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"SystemUsesLightTheme");
+    }
+  };
+  struct Step {
+    std::optional<DWORD> light;
+    uint32_t ink;
+  } steps[] = {{std::nullopt, kWhite}, {1, 0}, {0, kWhite}, {1, 0}};
+  delete form;
+  form = nullptr;
+  setLight(steps[0].light);
+  CreateMainForm("[TrayIcon]\r\nTrayInfo=4\r\nFollowTaskbar=1\r\n");
+  const int pictureSize = app.Platform().SmallIconSize();
+  const TrayText placed = TrayGeometry(pictureSize).Figure(35, 0, 0);
+  for (const Step& step : steps) {
+    setLight(step.light);
+    // As Windows tells every top-level window when the user switches (the program's hidden
+    // application window among them).
+    SendMessageW(reinterpret_cast<HWND>(app.Platform().ApplicationWindow()), WM_SETTINGCHANGE, 0,
+                 reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+    EXPECT_EQ(app.Platform().TaskbarIsLight(), step.light.value_or(0) != 0);
+    Pixels mask;
+    const Pixels picture = ReadIcon(form->TrayIcon->Icon().Handle(), &mask);
+    // The mask: black on the figure only; the picture: the figure's colour there, black around.
+    EXPECT_EQ(AsColours(mask), tray_picture::Reference(pictureSize, placed, 0, kWhite))
+        << step.light.value_or(9);
+    EXPECT_EQ(AsColours(picture), tray_picture::Reference(pictureSize, placed, static_cast<int32_t>(step.ink), 0))
+        << step.light.value_or(9);
+  }
+  if (had) setLight(before);
+  else setLight(std::nullopt);
 }
 
 TEST_F(TrayPictureWin32Test, ApplicationIconIsThePictureOfTheSmallIconSize) {
@@ -168,6 +194,41 @@ TEST_F(TrayPictureWin32Test, ApplicationIconIsThePictureOfTheSmallIconSize) {
   for (uint32_t pixel : icon.rgb)
     ASSERT_NE(std::find(palette.begin(), palette.end(), pixel), palette.end()) << std::hex << pixel;
   EXPECT_GE(InkOf(icon, 0x1E8C28).count * 4, size * size);
+}
+
+// The bench the tests run on has the fonts Windows has under the names asked for: the bitmap
+// MS Sans Serif (fixed sizes, nothing under 13 pixels), Tahoma and Marlett. On it a system font
+// could never have drawn "100" or "23G" into 16 pixels: the bitmap face gives its smallest size
+// whatever smaller height is asked, too wide for the picture.
+TEST(BenchFontsWin32Test, MsSansSerifIsTheBitmapFaceAndTahomaAndMarlettAreThere) {
+  HDC screen = GetDC(nullptr);
+  auto faceOf = [&](const wchar_t* name, int height, TEXTMETRICW& metrics, SIZE& hundred, SIZE& gigabytes) {
+    HFONT font = CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0,
+                             NONANTIALIASED_QUALITY, 0, name);
+    HGDIOBJ old = SelectObject(screen, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, face);
+    GetTextMetricsW(screen, &metrics);
+    GetTextExtentPoint32W(screen, L"100", 3, &hundred);
+    GetTextExtentPoint32W(screen, L"23G", 3, &gigabytes);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    return std::wstring(face);
+  };
+  TEXTMETRICW metrics{};
+  SIZE hundred{}, gigabytes{};
+  for (int height : {8, 10, 12}) {
+    ASSERT_EQ(faceOf(L"MS Sans Serif", height, metrics, hundred, gigabytes), L"MS Sans Serif");
+    EXPECT_EQ(metrics.tmPitchAndFamily & (TMPF_VECTOR | TMPF_TRUETYPE), 0)
+        << "a scalable stand-in, not the bitmap face Windows has";
+    EXPECT_GE(metrics.tmHeight, 13) << "the bitmap face has nothing smaller";
+    EXPECT_GT(hundred.cx, 16) << height;
+    EXPECT_GT(gigabytes.cx, 16) << height;
+  }
+  EXPECT_EQ(faceOf(L"Tahoma", 11, metrics, hundred, gigabytes), L"Tahoma");
+  EXPECT_NE(metrics.tmPitchAndFamily & TMPF_TRUETYPE, 0);
+  EXPECT_EQ(faceOf(L"Marlett", 11, metrics, hundred, gigabytes), L"Marlett");
+  ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/tray_picture.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -290,14 +291,17 @@ class TrayFormTest : public MainFormTest {
 
   const HeadlessBackend::TrayRecord& Entry() { return TheEntry(*platform); }
   // The one text of the tray picture ("<app icon>" while the application icon shows).
-  HeadlessBackend::TextRecord Drawn() {
+  // The figure as a user reads it off the picture shown ("<app icon>" while the application
+  // icon shows), on the given background.
+  tray_picture::Reading Drawn(TColor back = clSilver) {
     const auto& icon = Entry().icon;
-    if (icon.applicationIcon) return {0, 0, "<app icon>", {}, false, 0};
-    if (icon.picture.texts.size() != 1) {
-      ADD_FAILURE() << icon.picture.texts.size() << " texts in the tray picture";
-      return {};
+    if (icon.applicationIcon) return {"<app icon>"};
+    const auto read = tray_picture::Read(icon.picture.pixels, icon.picture.width, back);
+    if (!read) {
+      ADD_FAILURE() << "the tray picture shows no whole figure";
+      return {"?"};
     }
-    return icon.picture.texts[0];
+    return *read;
   }
   int Runs(int amount) const { return blocks.Commits() / amount; }
   // Low memory that stays low would start run after run inside each other; this lifts it after
@@ -316,25 +320,21 @@ class TrayFormTest : public MainFormTest {
 class TrayRenderingTest : public TrayFormTest {};
 
 TEST_F(TrayRenderingTest, NumberIsPlacedAndSizedByItsDigits) {
-  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\nPosX=3\r\nPosY=-2\r\nFontColor=clNavy\r\n");
+  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\nPosX=1\r\nPosY=-2\r\nFontColor=clNavy\r\n");
   Start();
   struct Case {
     int64_t freeMB;
     const char* text;
-    int x, y, size;
-    bool bold;
+    int x, y, style;  // style: 0 the boldest, 1 the next narrower
   } cases[] = {
-      // Two digits in bold (16 pixels in the headless backend's widths) end at the right edge
-      // rather than at 1 + 16, then PosX moves them; three digits are fitted like gigabytes
-      // (a 10-pixel font, 15 wide), their foot where it always was.
-      {9, "9", 7, -1, 10, true},      {0, "0", 7, -1, 10, true},
-      {10, "10", 3, -1, 10, true},    {100, "100", 3, 2, 9, false},
-      {99, "99", 3, -1, 10, true},    // the font is back to 10 points bold after a 100
-      {999, "999", 3, 2, 9, false},
-      // Four digits would be cut into a wrong number: gigabytes in a font that fits (here the
-      // headless backend's widths), centred and moved by PosX, its foot where 100's is.
-      {1234, "1.2G", 3, 4, 9, false},
-      {5, "5", 7, -1, 10, true},
+      // Centred (a digit is 5 wide, a one 3, with a pixel between), then moved by PosX 1 and
+      // PosY -2 from the top at 3. Three digits fit in bold; four characters, and three digits
+      // when no one is among them, take the narrower style.
+      {9, "9", 5 + 1, 1, 0},      {0, "0", 5 + 1, 1, 0},   {10, "10", 3 + 1, 1, 0},
+      {100, "100", 0 + 1, 1, 0},  {99, "99", 2 + 1, 1, 0}, {999, "999", 1 + 1, 1, 1},
+      // Four digits would be cut into a wrong number: gigabytes.
+      {1234, "1.2G", 1 + 1, 1, 1},
+      {5, "5", 5 + 1, 1, 0},
   };
   for (const auto& c : cases) {
     SetFreeMB(c.freeMB);
@@ -343,14 +343,9 @@ TEST_F(TrayRenderingTest, NumberIsPlacedAndSizedByItsDigits) {
     EXPECT_EQ(text.text, c.text);
     EXPECT_EQ(text.x, c.x) << c.text;
     EXPECT_EQ(text.y, c.y) << c.text;
-    EXPECT_EQ(text.font.size, c.size) << c.text;
-    EXPECT_EQ(text.font.bold, c.bold) << c.text;
-    EXPECT_EQ(text.font.name, "MS Sans Serif") << c.text;
-    EXPECT_EQ(text.font.color, clNavy) << c.text;
+    EXPECT_EQ(text.styleIndex, c.style) << c.text;
+    EXPECT_EQ(text.ink, clNavy) << c.text;
     EXPECT_EQ(form->TrayIcon->Tag(), c.freeMB);
-    const TFont& font = form->TrayBitmap()->Canvas().Font;
-    EXPECT_EQ(font.Size, 10) << c.text;
-    EXPECT_TRUE(font.Bold) << c.text;
   }
 }
 
@@ -360,10 +355,9 @@ TEST_F(TrayRenderingTest, MissingCpuCounterIsDrawnAsMinusOneWhole) {
   Start();
   const auto text = Drawn();
   EXPECT_EQ(text.text, "-1");
-  EXPECT_EQ(text.x, 2);  // 16 wide in bold: it ends at the right edge, then PosX moves it
-  EXPECT_EQ(text.y, 1);
-  EXPECT_EQ(text.font.size, 10);
-  EXPECT_TRUE(text.font.bold);
+  EXPECT_EQ(text.x, 4 + 2);  // 8 wide in bold (a dash of 4, a one of 3), centred, then PosX
+  EXPECT_EQ(text.y, 3);
+  EXPECT_EQ(text.styleIndex, 0);
 }
 
 TEST_F(TrayRenderingTest, PictureIsFilledWithTheBackColourAndTheTextDrawnOnIt) {
@@ -371,13 +365,13 @@ TEST_F(TrayRenderingTest, PictureIsFilledWithTheBackColourAndTheTextDrawnOnIt) {
   Start();
   const auto& picture = Entry().icon.picture;
   ASSERT_EQ(picture.pixels.size(), 256u);
-  for (int32_t pixel : picture.pixels) ASSERT_EQ(pixel, clRed);
-  const auto text = Drawn();
+  for (int32_t pixel : picture.pixels) ASSERT_TRUE(pixel == clRed || pixel == clWhite) << pixel;
+  const auto text = Drawn(clRed);
   EXPECT_EQ(text.text, "35");
-  EXPECT_EQ(text.font.color, clWhite);
-  EXPECT_TRUE(text.opaque);
-  EXPECT_EQ(text.backColor, clRed);
+  EXPECT_EQ(text.ink, clWhite);
   EXPECT_EQ(Entry().icon.maskSource, form->IconInfo().hbmMask);
+  // All of it opaque: the mask is black throughout.
+  for (int32_t pixel : Entry().icon.mask.pixels) ASSERT_EQ(pixel, clBlack);
 }
 
 TEST_F(TrayRenderingTest, TagDecidesWhetherAPictureIsMade) {
