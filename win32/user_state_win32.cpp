@@ -21,7 +21,7 @@ bool Win32Backend::TaskbarIsLight() {
   DWORD light = 0, size = sizeof light;
   if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
                    L"SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
-    return false;
+    return RunningUnderWine();  // Wine's own taskbar is light (the button face colour)
   return light != 0;
 }
 

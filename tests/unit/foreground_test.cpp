@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the keyboard stays with the user ----------------------------------------------------------
 
-constexpr uint32_t kCtrlAlt = MOD_CONTROL_FLAG | MOD_ALT_FLAG;
+constexpr uint32_t kHotKeyCtrlAlt = MOD_CONTROL_FLAG | MOD_ALT_FLAG;
 constexpr WindowHandle kUsersWindow = HeadlessBackend::kOtherProgramWindow;
 
 class KeyboardTest : public MainFormTest {
@@ -86,7 +86,7 @@ class KeyboardTest : public MainFormTest {
     Start();
   }
   void Press(char key) {
-    ASSERT_TRUE(platform->PressHotKey(kCtrlAlt, static_cast<uint32_t>(key))) << key;
+    ASSERT_TRUE(platform->PressHotKey(kHotKeyCtrlAlt, static_cast<uint32_t>(key))) << key;
     app->ProcessMessages();
   }
 };

@@ -152,10 +152,12 @@ TEST_F(TrayPictureWin32Test, OnTheTaskbarsColoursTheMaskLetsTheTaskbarShowAndASw
       RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"SystemUsesLightTheme");
     }
   };
+  // No value: Windows' taskbar is dark; Wine's own taskbar is light, and there the figure follows it.
+  const bool noValueIsLight = app.Platform().RunningUnderWine();
   struct Step {
     std::optional<DWORD> light;
     uint32_t ink;
-  } steps[] = {{std::nullopt, kWhite}, {1, 0}, {0, kWhite}, {1, 0}};
+  } steps[] = {{std::nullopt, noValueIsLight ? 0u : kWhite}, {1, 0}, {0, kWhite}, {1, 0}};
   delete form;
   form = nullptr;
   setLight(steps[0].light);
@@ -168,7 +170,7 @@ TEST_F(TrayPictureWin32Test, OnTheTaskbarsColoursTheMaskLetsTheTaskbarShowAndASw
     // application window among them).
     SendMessageW(reinterpret_cast<HWND>(app.Platform().ApplicationWindow()), WM_SETTINGCHANGE, 0,
                  reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
-    EXPECT_EQ(app.Platform().TaskbarIsLight(), step.light.value_or(0) != 0);
+    EXPECT_EQ(app.Platform().TaskbarIsLight(), step.light ? *step.light != 0 : noValueIsLight);
     Pixels mask;
     const Pixels picture = ReadIcon(form->TrayIcon->Icon().Handle(), &mask);
     // The mask: black on the figure only; the picture: the figure's colour there, black around.
