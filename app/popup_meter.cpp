@@ -59,8 +59,11 @@ void TMainForm::PlaceMeterAt(ScreenPoint p) {
   SetBounds(left, top, width, height);
 }
 
-void TMainForm::FormMouseDown(TObject*, TMouseButton button, int, int) {
-  if (button == TMouseButton::Left)
+void TMainForm::FormMouseDown(TObject*, TMouseButton button, int x, int y) {
+  // The line under the graph says what the latest run did; a press on it opens the details.
+  if (button == TMouseButton::Left && OnHistoryLine(x, y)) {
+    if (LastRunDialog) LastRunDialog();
+  } else if (button == TMouseButton::Left)
     DragWithMouse();
   else if (button == TMouseButton::Right)
     Hide();

@@ -44,6 +44,12 @@ enum class TextId {
   LanguageAutomatic, LanguageJapanese, LanguageEnglish,
   // About box.
   AboutCaption,
+  // What the latest run did: its menu item, its window and the result balloon's line.
+  MenuLastRun, LastRunCaption, LastRunClose, LastRunNone, LastRunEndedLabel, LastRunAmountLabel,
+  LastRunFreeLabel, LastRunCacheLabel, LastRunAmount, LastRunCancelled, LastRunChange, LastRunNotKnown,
+  LastRunProgram, LastRunBefore, LastRunAfter, LastRunGave, LastRunTookBack, LastRunGone, LastRunMore,
+  LastRunUnreadable, LastRunNoGivers, LastRunWentBack, LastRunLaterDue, LastRunLaterSkipped,
+  LastRunLaterRead, LastRunNoList, BalloonLargestGiver, BalloonNoGiver,
   Count
 };
 

@@ -1,0 +1,54 @@
+// What a run did to the other programs and to the file cache: read just before and just after
+// every run (however it started, and also when cancelled), and once more a few minutes after
+// it, to see how much of what the programs gave they have taken back.
+#include <memory>
+
+#include "app/history_graph.h"
+#include "app/last_run_form.h"
+#include "app/last_run_text.h"
+#include "app/main_form.h"
+#include "optimiser/max_mem.h"
+
+void TMainForm::RecordRunStart() {
+  // A later reading still due belongs to the run before, which this one now disturbs.
+  LaterReading->SetEnabled(false);
+  if (!processes_) return;
+  runRecords_.Start(HistoryNow(), MaxMem->Amount(), FreeMB(), processes_->ReadProcesses(),
+                    processes_->SystemCacheBytes());
+}
+
+void TMainForm::RecordRunEnd(std::optional<int32_t> afterMB) {
+  if (!processes_) return;
+  runRecords_.End(HistoryNow(), MaxMem->Cancelled(), afterMB, processes_->ReadProcesses(),
+                  processes_->SystemCacheBytes());
+  if (runRecords_.AwaitsLater()) LaterReading->SetEnabled(true);  // the period starts now
+}
+
+void TMainForm::LaterReadingTimer(TObject*) {
+  LaterReading->SetEnabled(false);
+  if (processes_) runRecords_.Later(HistoryNow(), processes_->ReadProcesses());
+}
+
+std::string TMainForm::GiverLine() const { return BalloonGiverLine(runRecords_.Latest()); }
+
+void TMainForm::M_LastRunClick(TObject*) {
+  if (LastRunDialog) LastRunDialog();
+}
+
+bool TMainForm::OnHistoryLine(int, int y) const {
+  return historyGraph_ && y >= Scale(kGraphTextTop);
+}
+
+void TMainForm::ShowLastRun() {
+  if (lastRunForm_) {
+    lastRunForm_->SetForeground();
+    return;
+  }
+  auto form = std::make_unique<TLastRunForm>(Application, LastRunViewOf(runRecords_.Latest(), HistoryNow()));
+  lastRunForm_ = form.get();
+  struct Forget {
+    TDialogForm*& form;
+    ~Forget() { form = nullptr; }
+  } forget{lastRunForm_};
+  form->ShowModal();
+}
