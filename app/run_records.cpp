@@ -2,6 +2,7 @@
 // every run (however it started, and also when cancelled), and once more a few minutes after
 // it, to see how much of what the programs gave they have taken back.
 #include <memory>
+#include <utility>
 
 #include "app/history_graph.h"
 #include "app/last_run_form.h"
@@ -13,14 +14,16 @@ void TMainForm::RecordRunStart() {
   // A later reading still due belongs to the run before, which this one now disturbs.
   LaterReading->SetEnabled(false);
   if (!processes_) return;
-  runRecords_.Start(HistoryNow(), MaxMem->Amount(), FreeMB(), processes_->ReadProcesses(),
-                    processes_->SystemCacheBytes());
+  ProcessTable programs = processes_->ReadProcesses();
+  const std::optional<uint64_t> cache = processes_->SystemCacheBytes();
+  runRecords_.Start(HistoryNow(), MaxMem->Amount(), FreeMB(), std::move(programs), cache);
 }
 
 void TMainForm::RecordRunEnd(std::optional<int32_t> afterMB) {
   if (!processes_) return;
-  runRecords_.End(HistoryNow(), MaxMem->Cancelled(), afterMB, processes_->ReadProcesses(),
-                  processes_->SystemCacheBytes());
+  const ProcessTable programs = processes_->ReadProcesses();
+  const std::optional<uint64_t> cache = processes_->SystemCacheBytes();
+  runRecords_.End(HistoryNow(), MaxMem->Cancelled(), afterMB, programs, cache);
   if (runRecords_.AwaitsLater()) LaterReading->SetEnabled(true);  // the period starts now
 }
 
