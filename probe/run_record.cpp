@@ -1,8 +1,29 @@
 #include "probe/run_record.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <utility>
+
+namespace {
+// The processes of a reading by id, to be looked up (a sorted list: smaller in the exe than a
+// hash table, and as quick for a few hundred processes).
+using IdIndex = std::vector<std::pair<uint32_t, const ProcessMemory*>>;
+
+IdIndex IndexById(const ProcessTable& table) {
+  IdIndex index;
+  index.reserve(table.processes.size());
+  for (const ProcessMemory& p : table.processes) index.emplace_back(p.id, &p);
+  std::sort(index.begin(), index.end());
+  return index;
+}
+
+// The same process (id and start alike) in the index, or null.
+const ProcessMemory* Find(const IdIndex& index, uint32_t id, uint64_t started) {
+  auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(id, static_cast<const ProcessMemory*>(nullptr)));
+  for (; it != index.end() && it->first == id; ++it)
+    if (it->second->started == started) return it->second;
+  return nullptr;
+}
+}  // namespace
 
 int64_t TGiver::TakenBackBytes() const {
   if (!laterBytes) return 0;
@@ -27,16 +48,14 @@ bool TRunRecord::GainWentBack() const {
 }
 
 std::vector<TGiver> GiversOf(const ProcessTable& before, const ProcessTable& after, int& endedDuring) {
-  std::unordered_map<uint32_t, const ProcessMemory*> earlier;
-  earlier.reserve(before.processes.size());
-  for (const ProcessMemory& p : before.processes) earlier.emplace(p.id, &p);
+  const IdIndex earlier = IndexById(before);
   std::vector<TGiver> givers;
   size_t stayed = 0;
   for (const ProcessMemory& p : after.processes) {
-    auto it = earlier.find(p.id);
-    if (it == earlier.end() || it->second->started != p.started) continue;  // new, or the id reused
+    const ProcessMemory* then = Find(earlier, p.id, p.started);
+    if (!then) continue;  // new, or the id reused
     ++stayed;
-    const int64_t beforeBytes = static_cast<int64_t>(it->second->workingSet);
+    const int64_t beforeBytes = static_cast<int64_t>(then->workingSet);
     const int64_t afterBytes = static_cast<int64_t>(p.workingSet);
     if (beforeBytes - afterBytes < TRunRecords::kLeastGivenBytes) continue;
     TGiver giver;
@@ -48,8 +67,9 @@ std::vector<TGiver> GiversOf(const ProcessTable& before, const ProcessTable& aft
     givers.push_back(std::move(giver));
   }
   endedDuring = static_cast<int>(before.processes.size() - stayed);
-  std::stable_sort(givers.begin(), givers.end(),
-                   [](const TGiver& a, const TGiver& b) { return a.GivenBytes() > b.GivenBytes(); });
+  std::sort(givers.begin(), givers.end(), [](const TGiver& a, const TGiver& b) {
+    return a.GivenBytes() != b.GivenBytes() ? a.GivenBytes() > b.GivenBytes() : a.id < b.id;
+  });
   return givers;
 }
 
@@ -100,16 +120,12 @@ bool TRunRecords::AwaitsLater() const {
 void TRunRecords::Later(int64_t nowMs, const ProcessTable& later) {
   if (!AwaitsLater() || !later.listed) return;
   TRunRecord& run = Newest();
-  std::unordered_map<uint32_t, const ProcessMemory*> now;
-  now.reserve(later.processes.size());
-  for (const ProcessMemory& p : later.processes) now.emplace(p.id, &p);
+  const IdIndex now = IndexById(later);
   for (TGiver& g : run.givers) {
-    auto it = now.find(g.id);
-    if (it == now.end() || it->second->started != g.started) {
+    if (const ProcessMemory* p = Find(now, g.id, g.started))
+      g.laterBytes = static_cast<int64_t>(p->workingSet);
+    else
       g.goneLater = true;
-      continue;
-    }
-    g.laterBytes = static_cast<int64_t>(it->second->workingSet);
   }
   run.laterMs = nowMs;
 }
