@@ -352,10 +352,39 @@ def menu_amount_items_commit_and_touch_that_much_memory():
 
     def set_amount():
         open_menu("menu-amount-1")
-        # メモリの最適化 › 設定値(300MB): the seventh entry, its submenu's last item.
-        harness.keys("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up",
+        # メモリの最適化 › 設定値(300MB): the seventh entry, in its submenu above the separator
+        # and the last item, 前回の最適化の結果.
+        harness.keys("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Up",
                      "Return")
     optimised_by(v, "menu-amount", set_amount, 300)
+
+    # What the run did to the other programs, as the real calls read it: the window from the
+    # same submenu's last item lists the amount, the file cache and the programs (on a machine
+    # with memory to spare, none gave any), and Enter closes it.
+    import desktop_e2e
+
+    def last_run_window():
+        for window in desktop_e2e.window_texts(WORK):
+            if window[0] == "前回の最適化の結果":
+                return window
+        return None
+    time.sleep(2)  # the run's end is read once it has given its memory back
+    open_menu("menu-amount-2")
+    time.sleep(0.3)  # the menu is drawn before it takes the keyboard
+    harness.keys("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
+    window = harness.wait_for(last_run_window, 15, step=0.5)
+    check(window is not None, "the last-run window did not open")
+    texts = window[1:]
+    print("    last-run window: " + " | ".join(texts))
+    check("300MB" in texts, "the amount is not shown: %r" % texts)
+    cache = texts[texts.index("ファイルキャッシュ") + 1] if "ファイルキャッシュ" in texts else ""
+    check(cache.count("M") >= 2 and "→" in cache, "no file cache before and after: %r" % texts)
+    check(any(t.startswith("読めなかったプロセス: ") for t in texts), "no count of unread processes: %r" % texts)
+    check("どのプログラムもメモリを手放していません。空いていたメモリで足りました。" in texts or "手放した量" in texts,
+          "neither the programs nor that none gave: %r" % texts)
+    shot("menu-amount-3")
+    harness.keys("Return")  # 閉じる has the focus
+    check(harness.wait_for(lambda: last_run_window() is None, 15, step=0.5), "Enter did not close it")
 
 
 @test
