@@ -34,7 +34,7 @@ class ProcessMemorySource {
   // read is counted as unreadable.
   virtual ProcessTable ReadProcesses() = 0;
   // The system's file cache in bytes (on Windows the standby list and the system working set),
-  // none when the system does not say.
+  // none when the system does not say (a figure of 0 is taken as not said).
   virtual std::optional<uint64_t> SystemCacheBytes() = 0;
 };
 

@@ -96,7 +96,9 @@ class Win32ProcessMemorySource : public ProcessMemorySource {
     if (!performanceInfo_) return std::nullopt;
     PERFORMANCE_INFORMATION info{};
     info.cb = sizeof info;
-    if (!performanceInfo_(&info, sizeof info)) return std::nullopt;
+    // The system working set alone is never empty on Windows: a cache of nothing is a figure
+    // the system did not fill in (Wine leaves it 0), not one to show.
+    if (!performanceInfo_(&info, sizeof info) || info.SystemCache == 0) return std::nullopt;
     return static_cast<uint64_t>(info.SystemCache) * info.PageSize;
   }
 

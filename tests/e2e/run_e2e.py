@@ -5,6 +5,7 @@ Needs DISPLAY (an X server, Xvfb in CI) and WINEPREFIX (a prepared prefix). Prin
 test and a closing 'e2e: N passed, N failed' line; exits non-zero on any failure. E2E_ONLY and
 E2E_SKIP (parts of test names, comma-separated) choose the tests run."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -377,8 +378,11 @@ def menu_amount_items_commit_and_touch_that_much_memory():
     texts = window[1:]
     print("    last-run window: " + " | ".join(texts))
     check("300MB" in texts, "the amount is not shown: %r" % texts)
-    cache = texts[texts.index("ファイルキャッシュ") + 1] if "ファイルキャッシュ" in texts else ""
-    check(cache.count("M") >= 2 and "→" in cache, "no file cache before and after: %r" % texts)
+    # Wine leaves the system cache of its performance information 0, which reads as not known;
+    # where it gives one, before → after and the change.
+    cache = texts[texts.index("ファイルキャッシュ") + 1] if "ファイルキャッシュ" in texts else None
+    check(cache == "不明" or re.fullmatch(r"\d+M → \d+M \([+-]?\d+M\)", cache or ""),
+          "no file cache line: %r" % texts)
     check(any(t.startswith("読めなかったプロセス: ") for t in texts), "no count of unread processes: %r" % texts)
     check("どのプログラムもメモリを手放していません。空いていたメモリで足りました。" in texts or "手放した量" in texts,
           "neither the programs nor that none gave: %r" % texts)

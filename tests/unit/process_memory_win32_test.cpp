@@ -44,11 +44,19 @@ TEST(ProcessMemoryWin32, ListsAStartedProgramUntilItEnds) {
   EXPECT_EQ(Listed(source->ReadProcesses(), child.dwProcessId), nullptr);
 }
 
-TEST(ProcessMemoryWin32, ReadsTheSystemCache) {
-  // The standby list and the system working set, in bytes: Windows always has some.
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST(ProcessMemoryWin32, ReadsTheSystemCacheWhereTheSystemGivesIt) {
+  // The standby list and the system working set, in bytes: Windows always has some. Wine's
+  // performance information leaves the figure 0, which is not shown as a cache of nothing.
   const auto cache = DefaultProcessMemorySource()->SystemCacheBytes();
+  if (UnderWine()) {
+    EXPECT_FALSE(cache.has_value());
+    return;
+  }
   ASSERT_TRUE(cache.has_value());
-  RecordProperty("SystemCacheBytes", std::to_string(*cache));
   EXPECT_GT(*cache, 0u);
 }
 
