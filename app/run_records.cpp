@@ -43,6 +43,9 @@ bool TMainForm::OnHistoryLine(int, int y) const {
 }
 
 void TMainForm::ShowLastRun() {
+  // Not while a run goes on (the meter's line can be clicked then): its modal loop would keep
+  // the run, and the memory it holds, waiting until the window closed.
+  if (FDefragging) return;
   if (lastRunForm_) {
     lastRunForm_->SetForeground();
     return;

@@ -1,7 +1,8 @@
 // What reading the other programs around a run adds to the run, on the headless backend.
 //
-// BM_RunWithoutRecord is the main form's run of 8 MB (the fake block source, the fake probe)
-// with no process source: everything a run costs but the readings. BM_RunRecording300 is the
+// BM_RunWithoutRecord is the main form's run of 0 and of 8 MB (the fake block source, the fake
+// probe) with no process source: everything a run costs but the readings; at 0 MB that is the
+// form's own work around a run alone. BM_RunRecording300 is the
 // same run with a scripted table of 300 processes that give memory during it, read before and
 // after the run and compared, as every run does. The difference is the readings' cost in a run.
 // BM_GiversOf300 is the comparison alone. BM_ProcReadings reads this machine's /proc, the
@@ -81,17 +82,19 @@ class HeadlessForm {
 
 void BM_RunWithoutRecord(benchmark::State& state) {
   HeadlessForm headless(nullptr);
-  for (auto _ : state) headless.Form().MaxMem->Defrag(8);
+  const auto amount = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) headless.Form().MaxMem->Defrag(amount);
 }
-BENCHMARK(BM_RunWithoutRecord);
+BENCHMARK(BM_RunWithoutRecord)->Arg(0)->Arg(8);
 
 void BM_RunRecording300(benchmark::State& state) {
   HeadlessForm headless(ThreeHundredGivers());
-  for (auto _ : state) headless.Form().MaxMem->Defrag(8);
+  const auto amount = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) headless.Form().MaxMem->Defrag(amount);
   const TRunRecord* run = headless.Form().RunRecords().Latest();
   if (!run || run->givers.size() != kProcesses / 3) state.SkipWithError("the givers were not found");
 }
-BENCHMARK(BM_RunRecording300);
+BENCHMARK(BM_RunRecording300)->Arg(0)->Arg(8);
 
 void BM_GiversOf300(benchmark::State& state) {
   auto fake = ThreeHundredGivers();

@@ -18,8 +18,8 @@ using GetProcessMemoryInfoFn = BOOL(WINAPI*)(HANDLE, PPROCESS_MEMORY_COUNTERS, D
 using GetPerformanceInfoFn = BOOL(WINAPI*)(PPERFORMANCE_INFORMATION, DWORD);
 
 template <class F>
-F Bind(HMODULE module, const char* name) {
-  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+F As(FARPROC function) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(function));
 }
 
 // The file name after the last backslash of a full image path.
@@ -53,14 +53,15 @@ class Win32ProcessMemorySource : public ProcessMemorySource {
  public:
   Win32ProcessMemorySource() {
     HMODULE kernel = GetModuleHandleW(L"kernel32");
-    enumProcesses_ = Bind<EnumProcessesFn>(kernel, "K32EnumProcesses");
-    memoryInfo_ = Bind<GetProcessMemoryInfoFn>(kernel, "K32GetProcessMemoryInfo");
-    performanceInfo_ = Bind<GetPerformanceInfoFn>(kernel, "K32GetPerformanceInfo");
-    if (!enumProcesses_ || !memoryInfo_ || !performanceInfo_) {
-      psapi_ = LoadLibraryW(L"psapi.dll");  // Vista
-      if (!enumProcesses_) enumProcesses_ = Bind<EnumProcessesFn>(psapi_, "EnumProcesses");
-      if (!memoryInfo_) memoryInfo_ = Bind<GetProcessMemoryInfoFn>(psapi_, "GetProcessMemoryInfo");
-      if (!performanceInfo_) performanceInfo_ = Bind<GetPerformanceInfoFn>(psapi_, "GetPerformanceInfo");
+    enumProcesses_ = As<EnumProcessesFn>(GetProcAddress(kernel, "K32EnumProcesses"));
+    memoryInfo_ = As<GetProcessMemoryInfoFn>(GetProcAddress(kernel, "K32GetProcessMemoryInfo"));
+    performanceInfo_ = As<GetPerformanceInfoFn>(GetProcAddress(kernel, "K32GetPerformanceInfo"));
+    if (!enumProcesses_ || !memoryInfo_ || !performanceInfo_) psapi_ = LoadLibraryW(L"psapi.dll");  // Vista
+    if (psapi_) {
+      if (!enumProcesses_) enumProcesses_ = As<EnumProcessesFn>(GetProcAddress(psapi_, "EnumProcesses"));
+      if (!memoryInfo_) memoryInfo_ = As<GetProcessMemoryInfoFn>(GetProcAddress(psapi_, "GetProcessMemoryInfo"));
+      if (!performanceInfo_)
+        performanceInfo_ = As<GetPerformanceInfoFn>(GetProcAddress(psapi_, "GetPerformanceInfo"));
     }
     ownUser_ = TokenUserOf(GetCurrentProcess());
   }

@@ -211,6 +211,18 @@ TEST_F(LastRunTest, APressOnTheMetersLineOpensTheWindowAndAboveItDrags) {
   EXPECT_EQ(opened, 1) << "without the graph there is no line";
 }
 
+TEST_F(LastRunTest, NoWindowOpensWhileARunHoldsItsMemory) {
+  Start();
+  int windows = 0;
+  platform->OnNextModal([&windows](WindowHandle) { ++windows; });
+  processes->onRead = [this](int reading) {
+    if (reading == 1) form->ShowLastRun();  // the meter's line clicked as the run starts
+  };
+  form->M_SetValue->Click();
+  EXPECT_EQ(windows, 0);
+  EXPECT_EQ(blocks.Held(), 0);
+}
+
 // A record with every row the window can show: more programs than are listed, one gone by the
 // later reading, names in Japanese.
 TRunRecord FullRecord() {
