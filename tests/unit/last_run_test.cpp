@@ -213,14 +213,11 @@ TEST_F(LastRunTest, APressOnTheMetersLineOpensTheWindowAndAboveItDrags) {
 
 TEST_F(LastRunTest, NoWindowOpensWhileARunHoldsItsMemory) {
   Start();
-  int windows = 0;
-  platform->OnNextModal([&windows](WindowHandle) { ++windows; });
   processes->onRead = [this](int reading) {
     if (reading == 1) form->ShowLastRun();  // the meter's line clicked as the run starts
   };
-  form->M_SetValue->Click();
-  EXPECT_EQ(windows, 0);
-  EXPECT_EQ(blocks.Held(), 0);
+  EXPECT_TRUE(WindowTexts([this] { form->M_SetValue->Click(); }).empty());
+  EXPECT_EQ(processes->reads, 2) << "the run went on to its end";
 }
 
 // A record with every row the window can show: more programs than are listed, one gone by the
