@@ -386,7 +386,7 @@ def menu_amount_items_commit_and_touch_that_much_memory():
     check(any(t.startswith("読めなかったプロセス: ") for t in texts), "no count of unread processes: %r" % texts)
     check("どのプログラムもメモリを手放していません。空いていたメモリで足りました。" in texts or "手放した量" in texts,
           "neither the programs nor that none gave: %r" % texts)
-    shot("menu-amount-3")
+    harness.screenshot(shot("menu-amount-3"))
     harness.keys("Return")  # 閉じる has the focus
     check(harness.wait_for(lambda: last_run_window() is None, 15, step=0.5), "Enter did not close it")
 
