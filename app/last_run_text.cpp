@@ -96,7 +96,9 @@ LastRunView LastRunViewOf(const TRunRecord* run, int64_t nowMs) {
     view.notes.push_back(Text(TextId::LastRunWentBack, {SpanText(*run->laterMs - run->endMs)}));
   else
     view.notes.push_back(Text(TextId::LastRunLaterRead, {SpanText(*run->laterMs - run->endMs)}));
-  view.notes.push_back(Text(TextId::LastRunUnreadable, {run->unreadable, run->otherUsers}));
+  // A standard user cannot open other users' processes at all: those and the ones opened but
+  // found to be another user's are one count to the user, of processes not read.
+  view.notes.push_back(Text(TextId::LastRunUnreadable, {run->unreadable + run->otherUsers}));
   return view;
 }
 

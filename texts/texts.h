@@ -48,7 +48,7 @@ enum class TextId {
   MenuLastRun, LastRunCaption, LastRunClose, LastRunNone, LastRunEndedLabel, LastRunAmountLabel,
   LastRunFreeLabel, LastRunCacheLabel, LastRunAmount, LastRunCancelled, LastRunChange, LastRunNotKnown,
   LastRunProgram, LastRunBefore, LastRunAfter, LastRunGave, LastRunTookBack, LastRunGone, LastRunMore,
-  LastRunUnreadable, LastRunNoGivers, LastRunWentBack, LastRunLaterDue, LastRunLaterSkipped,
+  LastRunUnreadable, LastRunNoGivers, LastRunWentBack, LastRunLaterDue,
   LastRunLaterRead, LastRunNoList, BalloonLargestGiver, BalloonNoGiver,
   Count
 };

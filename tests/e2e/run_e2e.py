@@ -383,7 +383,7 @@ def menu_amount_items_commit_and_touch_that_much_memory():
     cache = texts[texts.index("ファイルキャッシュ") + 1] if "ファイルキャッシュ" in texts else None
     check(cache == "不明" or re.fullmatch(r"\d+M → \d+M \([+-]?\d+M\)", cache or ""),
           "no file cache line: %r" % texts)
-    check(any(t.startswith("読めなかったプロセス: ") for t in texts), "no count of unread processes: %r" % texts)
+    check(any(t.startswith("読まなかったプロセス (ほかのユーザーのもの、保護されたもの): ") for t in texts), "no count of unread processes: %r" % texts)
     check("どのプログラムもメモリを手放していません。空いていたメモリで足りました。" in texts or "手放した量" in texts,
           "neither the programs nor that none gave: %r" % texts)
     harness.screenshot(shot("menu-amount-3"))

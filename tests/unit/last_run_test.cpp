@@ -173,7 +173,7 @@ TEST_F(LastRunTest, TheSubmenuItemOpensTheWindowWithTheProgramsLargestFirst) {
             (std::vector<std::string>{"browser.exe", "500M", "300M", "200M", "-"}));
   EXPECT_FALSE(Has(texts, "player.exe")) << "it gave nothing";
   EXPECT_TRUE(Has(texts, "取り戻した量は、終了の3分後に測ります。"));
-  EXPECT_TRUE(Has(texts, "読めなかったプロセス: 0 個 (ほかのユーザーのもの: 0 個)"));
+  EXPECT_TRUE(Has(texts, "読まなかったプロセス (ほかのユーザーのもの、保護されたもの): 0 個"));
 }
 
 TEST_F(LastRunTest, WhenNoProgramGaveTheWindowSaysSoPlainly) {
@@ -185,7 +185,7 @@ TEST_F(LastRunTest, WhenNoProgramGaveTheWindowSaysSoPlainly) {
   form->M_SetValue->Click();
   const std::vector<std::string> texts = WindowTexts([this] { form->M_LastRun->Click(); });
   EXPECT_TRUE(Has(texts, "No program gave up memory: the free memory was enough."));
-  EXPECT_TRUE(Has(texts, "Processes not read: 4 (other users': 30)"));
+  EXPECT_TRUE(Has(texts, "Processes not read (other users', protected ones): 34"));
   EXPECT_FALSE(Has(texts, "Program")) << "no table";
 }
 
