@@ -195,20 +195,31 @@ TEST_F(LastRunTest, BeforeAnyRunTheWindowSaysThereIsNone) {
             (std::vector<std::string>{"まだ最適化していません。"}));
 }
 
-TEST_F(LastRunTest, APressOnTheMetersLineOpensTheWindowAndAboveItDrags) {
+TEST_F(LastRunTest, AClickOnTheMetersLineOpensTheWindowADragFromItMovesTheMeter) {
   Start();
   int opened = 0;
   form->LastRunDialog = [&opened] { ++opened; };
   form->Show();
+  platform->SetCursorPos(500, 400);
+  const auto* meter = platform->Window(form->Handle());
   TMessage press{WM_LBUTTONDOWN_MSG, 0, MousePoint(20, kGraphTextTop + 4), 0};
   form->Dispatch(press);
   EXPECT_EQ(opened, 1);
+  EXPECT_EQ(meter->drags, 1) << "every press starts the system's move loop";
+
+  platform->duringWindowDrag = [this](WindowHandle) { platform->SetCursorPos(560, 300); };
+  form->Dispatch(press);
+  EXPECT_EQ(opened, 1) << "a drag that began on the line only moves the meter";
+  platform->duringWindowDrag = [this](WindowHandle) { platform->SetCursorPos(563, 297); };
+  form->Dispatch(press);
+  EXPECT_EQ(opened, 2) << "a few pixels of wobble are still a click";
+
   TMessage above{WM_LBUTTONDOWN_MSG, 0, MousePoint(20, kGraphTop + 4), 0};
   form->Dispatch(above);
-  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(opened, 2);
   form->SetHistoryGraph(false);
   form->Dispatch(press);
-  EXPECT_EQ(opened, 1) << "without the graph there is no line";
+  EXPECT_EQ(opened, 2) << "without the graph there is no line";
 }
 
 TEST_F(LastRunTest, NoWindowOpensWhileARunHoldsItsMemory) {

@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GiversOf, LargestFirstAcrossAThousandProcesses) {
   std::vector<ProcessMemory> before, after;
   for (uint32_t id = 1; id <= 1000; ++id) {
-    before.push_back({id * 4, id, "p" + std::to_string(id) + ".exe", 400 * kMiB});
-    // Every third gives id kMiB, the rest hold.
-    after.push_back({id * 4, id, "p" + std::to_string(id) + ".exe", 400 * kMiB - (id % 3 == 0 ? id * kMiB : 0)});
+    const uint64_t held = 400 * kMiB, given = id % 3 == 0 ? id * kMiB : 0;  // every third gives id MB
+    before.push_back({id * 4, id, "p" + std::to_string(id) + ".exe", held});
+    after.push_back({id * 4, id, "p" + std::to_string(id) + ".exe", held - given});
   }
   int ended = -1;
   const std::vector<TGiver> givers = GiversOf(Table(before), Table(after), ended);
