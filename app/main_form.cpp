@@ -45,6 +45,7 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   L_Meter->OnMouseDown = mouseDown;
   L_MeterValue->OnMouseDown = mouseDown;
 
+  processes_ = std::move(system.processes);
   SystemProbe = new TSystemProbe(this, std::move(system.probe));
   SystemProbe->SetName("SystemProbe");
   ApplyMainFormStoredValues(*SystemProbe);
@@ -87,8 +88,15 @@ TMainForm::TMainForm(TComponent* owner, TMainFormSystem system) : TForm(owner) {
   Timer1->SetEnabled(false);
   Timer1->SetOnTimer([this](TObject* s) { Timer1Timer(s); });
 
+  LaterReading = new TTimer(this);
+  LaterReading->SetName("LaterReading");
+  LaterReading->SetEnabled(false);
+  LaterReading->SetInterval(static_cast<uint32_t>(TRunRecords::kLaterReadingMs));
+  LaterReading->SetOnTimer([this](TObject* s) { LaterReadingTimer(s); });
+
   SettingsDialog = [this] { ShowSettingsDialog(*this); };
   AboutDialog = ShowAboutDialog;
+  LastRunDialog = [this] { ShowLastRun(); };
 
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
@@ -139,6 +147,8 @@ void TMainForm::BuildTrayMenu() {
     *percent[i - 1] = add(*M_Defrag, name.c_str(), caption, defrag, i * 10);
   }
   M_SetValue = add(*M_Defrag, "M_SetValue", "", defrag);
+  N_LastRun = add(*M_Defrag, "N_LastRun", "-", nullptr);
+  M_LastRun = add(*M_Defrag, "M_LastRun", "", [this](TObject* s) { M_LastRunClick(s); });
   ShowMenuTexts();
 }
 
@@ -147,7 +157,7 @@ void TMainForm::ShowMenuTexts() {
       {M_Sys, TextId::MenuSystem},     {M_User, TextId::MenuUser},       {M_GDI, TextId::MenuGdi},
       {M_CPU, TextId::MenuCpu},        {M_Mem, TextId::MenuFreeMemory},  {M_Nothing, TextId::MenuNone},
       {M_Defrag, TextId::MenuOptimise}, {M_set, TextId::MenuSettings},   {M_Help, TextId::MenuHelp},
-      {M_About, TextId::MenuAbout},    {M_Exit, TextId::MenuExit}};
+      {M_About, TextId::MenuAbout},    {M_Exit, TextId::MenuExit},      {M_LastRun, TextId::MenuLastRun}};
   for (const auto& [item, id] : captions) item->Caption = TextOf(id);
   ShowSetValue(setValueLabel_);
 }
@@ -454,6 +464,7 @@ void TMainForm::StopEverythingThatCallsBack() {
   SystemProbe->SetAutoRefresh(false);
   AutoTimer->SetEnabled(false);
   Timer1->SetEnabled(false);
+  LaterReading->SetEnabled(false);
   delete FLockTimer;
   FLockTimer = nullptr;
   ReleaseHotKeys();

@@ -20,8 +20,10 @@
 #include "app/drawing_colors.h"
 #include "app/figure_texts.h"
 #include "probe/figure_history.h"
+#include "probe/run_record.h"
 #include "settings/settings_host.h"
 
+#include "probe/sources/process_memory.h"
 #include "probe/sources/sources.h"
 
 // TrayIcon.Tag while nothing is known about the picture: the next drawing draws.
@@ -40,6 +42,8 @@ class MemoryBlockSource;
 struct TMainFormSystem {
   TProbeSources probe = DefaultProbeSources();
   MemoryBlockSource* blocks = nullptr;
+  // The other programs' working sets and the file cache, read around every run.
+  std::shared_ptr<ProcessMemorySource> processes = DefaultProcessMemorySource();
 };
 
 // The icon description every tray picture is made from.
@@ -70,6 +74,9 @@ class TMainForm : public TForm, public TSettingsHost {
   TMenuItem *M_Sys, *M_User, *M_GDI, *M_CPU, *M_Mem, *M_Nothing, *N1, *M_Defrag, *N4, *M_set,
       *M_Help, *M_About, *N6, *M_Exit;
   TMenuItem *M_10, *M_20, *M_30, *M_40, *M_50, *M_60, *M_70, *M_80, *M_90, *M_100, *M_SetValue;
+  // After the amounts, in the same submenu (the top-level items stay as they were: a stored
+  // TrayInfo indexes them): the window of what the latest runs did.
+  TMenuItem *N_LastRun, *M_LastRun;
 
   void FormCreate(TObject* sender);
   void FormDestroy(TObject* sender);
@@ -101,6 +108,19 @@ class TMainForm : public TForm, public TSettingsHost {
   // Where the settings and About commands open their dialogs (tests put their own here).
   std::function<void()> SettingsDialog;
   std::function<void()> AboutDialog;
+  // What the latest runs did: which programs gave up memory, the cache, what came back
+  // (app/run_records.cpp); the window that shows it, opened from the menu and the meter's line.
+  const TRunRecords& RunRecords() const { return runRecords_; }
+  void M_LastRunClick(TObject* sender);
+  // Where the menu item and the meter's line open the window (tests put their own here).
+  std::function<void()> LastRunDialog;
+  // The window, modal; asked for while it is open, it comes to the front.
+  void ShowLastRun();
+  // The later reading of the latest run's programs is due.
+  void LaterReadingTimer(TObject* sender);
+  TTimer* LaterReading;
+  // The line the result balloon adds: the largest giver, or that no program gave memory.
+  std::string GiverLine() const;
 
   // Hotkeys, clicks on the tray icon and the pop-up meter window.
   void HookHotKeyHotKey(TObject* sender, int32_t index);
@@ -221,6 +241,11 @@ class TMainForm : public TForm, public TSettingsHost {
   void KeepFigures(const Figures& figures);
   void MarkRunStart();
   void MarkRunEnd(std::optional<int32_t> afterMB);
+  // The other programs and the cache, read as a run starts and ends.
+  void RecordRunStart();
+  void RecordRunEnd(std::optional<int32_t> afterMB);
+  // A left press on the meter's line under the graph.
+  bool OnHistoryLine(int x, int y) const;
 
   // Private state, in declared order.
   std::unique_ptr<TBitmap> FTrayBitmap;
@@ -265,6 +290,9 @@ class TMainForm : public TForm, public TSettingsHost {
   // presentation has the screen.
   bool automaticRun_ = false;
   TFigureHistory history_;
+  std::shared_ptr<ProcessMemorySource> processes_;
+  TRunRecords runRecords_;
+  class TDialogForm* lastRunForm_ = nullptr;
   TTickClock historyClock_;
   bool historyGraph_ = true;
   // When Space or Enter on the icon was last reported (app/hotkey_actions.cpp).

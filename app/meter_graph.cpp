@@ -25,11 +25,13 @@ void TMainForm::KeepFigures(const Figures& figures) {
 
 void TMainForm::MarkRunStart() {
   history_.StartRun(HistoryNow(), FreeMB());
+  RecordRunStart();
   if (Visible()) Invalidate();
 }
 
 void TMainForm::MarkRunEnd(std::optional<int32_t> afterMB) {
   history_.EndRun(HistoryNow(), afterMB, MaxMem->Cancelled());
+  RecordRunEnd(afterMB);
   if (Visible()) Invalidate();
 }
 

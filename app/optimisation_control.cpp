@@ -8,7 +8,11 @@
 
 namespace {
 constexpr uint32_t kLockOutMs = 60000;
+// The figures, and under them what the other programs gave, when that is known.
+std::string BalloonText(const std::string& figures, const std::string& givers) {
+  return givers.empty() ? figures : figures + "\r\n" + givers;
 }
+}  // namespace
 
 void TMainForm::MDefragClick(TObject* sender) {
   MaxMem->Defrag(static_cast<TComponent*>(sender)->Tag());
@@ -47,7 +51,7 @@ void TMainForm::MaxMemAfterDefrag(TObject*) {
   // figures are in the tooltip as after any run.
   if (FResultFlag && !(automaticRun_ && FullScreenOrPresenting())) {
     const std::string result = Text(TextId::ResultFigures, {MaxMem->Tag(), FreeMB()});
-    TrayIcon->ShowBalloon(TextOf(TextId::ResultTitle), result, 1, 10);
+    TrayIcon->ShowBalloon(TextOf(TextId::ResultTitle), BalloonText(result, GiverLine()), 1, 10);
     StartBanner(result);
   } else {
     BannerDone(this);

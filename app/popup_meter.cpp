@@ -1,5 +1,7 @@
 // The pop-up meter: the main form shown as a small panel at the pointer, listing the five
 // figures; dragged with the left button, hidden with the right, optionally on the wallpaper.
+#include <cstdlib>
+
 #include "app/history_graph.h"
 #include "app/main_form.h"
 #include "framework/desktop.h"
@@ -12,6 +14,9 @@ namespace {
 constexpr int kMeterPoints = 9;
 constexpr int kSmallestMeterPoints = 6;
 constexpr int kColumnGap = 3;  // pixels at 96 DPI between the names and the widest value
+// How far the pointer may move between press and release for a click, as the system's drag
+// threshold is by default.
+constexpr int kClickSlop = 4;
 }  // namespace
 
 void TMainForm::ShowMeterValues(const Figures& figures) {
@@ -59,10 +64,18 @@ void TMainForm::PlaceMeterAt(ScreenPoint p) {
   SetBounds(left, top, width, height);
 }
 
-void TMainForm::FormMouseDown(TObject*, TMouseButton button, int, int) {
-  if (button == TMouseButton::Left)
+void TMainForm::FormMouseDown(TObject*, TMouseButton button, int x, int y) {
+  if (button == TMouseButton::Left) {
+    // Any press drags the meter (the system's move loop returns once the button is up). The line
+    // under the graph says what the latest run did: a click on it, a press that did not become
+    // a drag, opens the details.
+    const ScreenPoint pressed = CursorPos();
     DragWithMouse();
-  else if (button == TMouseButton::Right)
+    const ScreenPoint released = CursorPos();
+    const bool click =
+        std::abs(released.x - pressed.x) <= kClickSlop && std::abs(released.y - pressed.y) <= kClickSlop;
+    if (click && OnHistoryLine(x, y) && LastRunDialog) LastRunDialog();
+  } else if (button == TMouseButton::Right)
     Hide();
 }
 

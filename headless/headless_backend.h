@@ -234,6 +234,9 @@ class HeadlessBackend : public Backend {
   int HoldHotKey(uint32_t modifiers, uint32_t key, uint32_t heldMs);
   void DiscardPendingHotKeys(WindowHandle window, int32_t id) override;
   void SetCursorPos(int x, int y) { cursor_ = {x, y}; }
+  // What the user does while the system's move loop has the mouse (BeginWindowDrag): move the
+  // pointer, say; the loop ends when this returns, as at the button's release.
+  std::function<void(WindowHandle window)> duringWindowDrag;
   void SetScreenSize(int width, int height) { screen_ = {width, height}; }
   void SetDoubleClickTime(uint32_t ms) { doubleClickTime_ = ms; }
   // Paints every shown window that needs it (the loop does this once it is idle).

@@ -139,6 +139,7 @@ void HeadlessBackend::InvalidateWindow(WindowHandle window) {
 
 void HeadlessBackend::BeginWindowDrag(WindowHandle window) {
   if (auto it = windows_.find(window); it != windows_.end()) ++it->second.drags;
+  if (duringWindowDrag) duringWindowDrag(window);
 }
 
 void HeadlessBackend::PaintPending() {

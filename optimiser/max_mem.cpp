@@ -50,6 +50,7 @@ void TMaxMem::Defrag(int32_t amount) {
   busy_ = true;
   cancelled_ = false;
   const int32_t count = amount > kMaxBlocks ? kMaxBlocks : amount;
+  amount_ = count > 0 ? count : 0;
 
   std::exception_ptr failure;
   try {

@@ -32,6 +32,8 @@ class TMaxMem : public TComponent {
   // Whether the latest run stopped at a Cancel before it had taken and given back all of its
   // memory.
   bool Cancelled() const { return cancelled_; }
+  // The megabytes the latest run set out to take (0 for an amount of 0 or less, at most 1024).
+  int32_t Amount() const { return amount_; }
 
   // Bytes of physical memory, taken once at construction.
   int64_t TotalMemory() const { return totalMemory_; }
@@ -49,6 +51,7 @@ class TMaxMem : public TComponent {
   MemoryBlockSource& source_;
   bool cancel_ = false;
   bool cancelled_ = false;
+  int32_t amount_ = 0;
   int64_t totalMemory_ = 0;
   bool busy_ = false;
 };

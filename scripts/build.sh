@@ -23,6 +23,9 @@ targets() {  # the targets of a preset that the test run needs
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 {
+  # Phony: the preset "bench" shares its name with the benchmarks' folder, which make would
+  # otherwise take for the target, already made.
+  echo ".PHONY: all ${presets[*]}"
   echo "all: ${presets[*]}"
   for preset in "${presets[@]}"; do
     printf '%s:\n' "$preset"

@@ -167,6 +167,7 @@ def main():
             # A message box adds a full stop to a message that has none.
             found += [(re.sub(r"(?<=[^.])\.$", "", text), "") for text in coded]
             for quote, after in found:
+                quote = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", quote)  # a link: its text
                 checked += 1
                 where = "%s:%d" % (guide, number)
                 if (guide, quote) in elsewhere:

@@ -46,6 +46,12 @@ enum class TextId {
   LanguageLabel, LanguageAutomatic,
   // About box.
   AboutCaption,
+  // What the latest run did: its menu item, its window and the result balloon's line.
+  MenuLastRun, LastRunCaption, LastRunClose, LastRunNone, LastRunEndedLabel, LastRunAmountLabel,
+  LastRunFreeLabel, LastRunCacheLabel, LastRunAmount, LastRunCancelled, LastRunChange, LastRunNotKnown,
+  LastRunProgram, LastRunBefore, LastRunAfter, LastRunGave, LastRunTookBack, LastRunGone, LastRunMore,
+  LastRunUnreadable, LastRunNoGivers, LastRunWentBack, LastRunLaterDue,
+  LastRunLaterRead, LastRunNoList, BalloonLargestGiver, BalloonNoGiver,
   Count
 };
 

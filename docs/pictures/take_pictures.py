@@ -330,6 +330,13 @@ def meter_with_graph():
     before = shot("meter-graph-before")
     harness.keys("ctrl+alt+w")
     save_change(before, "meter-graph", settle=3)
+    # What that run did to the other programs: メモリの最適化 › 前回の最適化の結果..., the last item
+    # of its submenu. Shown 3 minutes (of the slowed clock) after the run, as the meter is.
+    harness.keys("ctrl+alt+w")
+    time.sleep(1.5)
+    before = choose("last-run-before", ["Up", "Up", "Up", "Up", "Right", "Up"])
+    save_change(before, "last-run", settle=2)
+    harness.keys("Escape")
 
 
 def optimise_by_double_click():

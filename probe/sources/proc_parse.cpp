@@ -40,3 +40,43 @@ CpuTimes CpuTimesFromProcStat(const ProcStatCpu& cpu, int processors) {
   times.systemTime = static_cast<int64_t>(total);
   return times;
 }
+
+bool ParseProcProcessStat(std::string_view text, ProcProcessStat& stat) {
+  const size_t open = text.find('(');
+  const size_t close = text.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
+  stat.name = text.substr(open + 1, close - open - 1);
+  // After ") ": field 3 is the state letter, then numbers; a few may be negative.
+  size_t pos = close + 1;
+  int field = 2;
+  while (pos < text.size() && field < 24) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    if (pos >= text.size()) break;
+    const size_t start = pos;
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != '\n') ++pos;
+    ++field;
+    if (field == 22 || field == 24) {
+      size_t at = start;
+      uint64_t value = 0;
+      if (!NextNumber(text.substr(0, pos), at, value) || at != pos) return false;
+      (field == 22 ? stat.startTicks : stat.residentPages) = value;
+    }
+  }
+  return field == 24;
+}
+
+bool ParseMeminfoCached(std::string_view text, uint64_t& bytes) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const std::string_view line = Line(text, start);
+    if (line.substr(0, 7) == "Cached:") {
+      size_t pos = 7;
+      uint64_t kb = 0;
+      if (!NextNumber(line, pos, kb)) return false;
+      bytes = kb * 1024;
+      return true;
+    }
+    start += line.size() + 1;
+  }
+  return false;
+}

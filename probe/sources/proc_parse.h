@@ -23,3 +23,15 @@ int CountProcStatProcessors(std::string_view text);
 // processors, so the idle figure is scaled by the processor count: ΔIdle ÷ ΔSystem × 100 ÷
 // processors is then exactly the idle share of all the ticks that passed.
 CpuTimes CpuTimesFromProcStat(const ProcStatCpu& cpu, int processors);
+
+// What a process's /proc/PID/stat line says of it: its command name (between the first "(" and
+// the last ")", which may hold spaces and parentheses), when it started (field 22, in clock
+// ticks since boot) and its resident set (field 24, in pages). False on a malformed line.
+struct ProcProcessStat {
+  std::string_view name;
+  uint64_t startTicks = 0;
+  uint64_t residentPages = 0;
+};
+bool ParseProcProcessStat(std::string_view text, ProcProcessStat& stat);
+// The "Cached:" figure of /proc/meminfo in bytes (the page cache); false when it is missing.
+bool ParseMeminfoCached(std::string_view text, uint64_t& bytes);

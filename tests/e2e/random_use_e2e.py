@@ -296,7 +296,7 @@ class RandomUse:
         self.menu(names[k], k + 1)
 
     def act_optimise_set_value(self):
-        self.menu("メモリの最適化 › 設定値", 7, ["Up", "Return"])
+        self.menu("メモリの最適化 › 設定値", 7, ["Up", "Up", "Return"])  # above 前回の最適化の結果
 
     def act_optimise_percent_and_cancel(self):
         # 10% of the memory, ended by a right click on the icon soon after it starts.

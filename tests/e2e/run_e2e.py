@@ -5,6 +5,7 @@ Needs DISPLAY (an X server, Xvfb in CI) and WINEPREFIX (a prepared prefix). Prin
 test and a closing 'e2e: N passed, N failed' line; exits non-zero on any failure. E2E_ONLY and
 E2E_SKIP (parts of test names, comma-separated) choose the tests run."""
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -352,10 +353,42 @@ def menu_amount_items_commit_and_touch_that_much_memory():
 
     def set_amount():
         open_menu("menu-amount-1")
-        # メモリの最適化 › 設定値(300MB): the seventh entry, its submenu's last item.
-        harness.keys("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up",
+        # メモリの最適化 › 設定値(300MB): the seventh entry, in its submenu above the separator
+        # and the last item, 前回の最適化の結果.
+        harness.keys("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Up",
                      "Return")
     optimised_by(v, "menu-amount", set_amount, 300)
+
+    # What the run did to the other programs, as the real calls read it: the window from the
+    # same submenu's last item lists the amount, the file cache and the programs (on a machine
+    # with memory to spare, none gave any), and Enter closes it.
+    import desktop_e2e
+
+    def last_run_window():
+        for window in desktop_e2e.window_texts(WORK):
+            if window[0] == "前回の最適化の結果":
+                return window
+        return None
+    time.sleep(2)  # the run's end is read once it has given its memory back
+    open_menu("menu-amount-2")
+    time.sleep(0.3)  # the menu is drawn before it takes the keyboard
+    harness.keys("Down", "Down", "Down", "Down", "Down", "Down", "Down", "Right", "Up", "Return")
+    window = harness.wait_for(last_run_window, 15, step=0.5)
+    check(window is not None, "the last-run window did not open")
+    texts = window[1:]
+    print("    last-run window: " + " | ".join(texts))
+    check("300MB" in texts, "the amount is not shown: %r" % texts)
+    # Wine leaves the system cache of its performance information 0, which reads as not known;
+    # where it gives one, before → after and the change.
+    cache = texts[texts.index("ファイルキャッシュ") + 1] if "ファイルキャッシュ" in texts else None
+    check(cache == "不明" or re.fullmatch(r"\d+M → \d+M \([+-]?\d+M\)", cache or ""),
+          "no file cache line: %r" % texts)
+    check(any(t.startswith("読まなかったプロセス (ほかのユーザーのもの、保護されたもの): ") for t in texts), "no count of unread processes: %r" % texts)
+    check("どのプログラムもメモリを手放していません。空いていたメモリで足りました。" in texts or "手放した量" in texts,
+          "neither the programs nor that none gave: %r" % texts)
+    harness.screenshot(shot("menu-amount-3"))
+    harness.keys("Return")  # 閉じる has the focus
+    check(harness.wait_for(lambda: last_run_window() is None, 15, step=0.5), "Enter did not close it")
 
 
 @test

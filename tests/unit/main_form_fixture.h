@@ -12,6 +12,7 @@
 #include "app/main_form.h"
 #include "optimiser/fake_memory_blocks.h"
 #include "optimiser/max_mem.h"
+#include "probe/sources/fake_process_memory.h"
 #include "probe/sources/fake_sources.h"
 #include "probe/system_probe.h"
 #include "settings/setting_form.h"
@@ -62,6 +63,7 @@ class MainFormTest : public HeadlessAppTest {
     system.probe = TProbeSources{std::make_shared<FakeFamily>(), cpu, memory,
                                  std::make_shared<FakeDynData>(), nullptr};
     system.blocks = &blocks;
+    system.processes = processes;
     form = CreateForm<TMainForm>(system);
     return form;
   }
@@ -98,6 +100,7 @@ class MainFormTest : public HeadlessAppTest {
   fs::path dir;
   std::shared_ptr<FakeMemory> memory = std::make_shared<FakeMemory>();
   std::shared_ptr<FakeCpuTimes> cpu = std::make_shared<FakeCpuTimes>();
+  std::shared_ptr<FakeProcessMemory> processes = std::make_shared<FakeProcessMemory>();
   int64_t clock = 0;
   FakeMemoryBlocks blocks;
   TMainForm* form = nullptr;

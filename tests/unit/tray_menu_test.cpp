@@ -60,7 +60,8 @@ TEST_F(TrayMenuTest, RightClickShowsTheMenuWithTheLatestFiguresAtThePointer) {
   EXPECT_EQ(Captions(menu.items[7].children),
             (std::vector<std::string>{"10%(12MB)", "20%(25MB)", "30%(38MB)", "40%(51MB)",
                                       "50%(64MB)", "60%(76MB)", "70%(89MB)", "80%(102MB)",
-                                      "90%(115MB)", "100%(128MB)", "設定値(40MB)"}));
+                                      "90%(115MB)", "100%(128MB)", "設定値(40MB)", "-",
+                                      "前回の最適化の結果..."}));
   for (size_t i = 0; i < menu.items.size(); ++i)
     EXPECT_EQ(menu.items[i].checked, i == 3) << menu.items[i].caption;
   EXPECT_EQ(menu.x, 1000);
