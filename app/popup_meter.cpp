@@ -13,7 +13,7 @@ namespace {
 // that the rows stay level, to no less than this.
 constexpr int kMeterPoints = 9;
 constexpr int kSmallestMeterPoints = 6;
-constexpr int kColumnGap = 3;  // pixels at 96 DPI between the names and the widest value
+constexpr int kMeterColumnGap = 3;  // pixels at 96 DPI between the names and the widest value
 // How far the pointer may move between press and release for a click, as the system's drag
 // threshold is by default.
 constexpr int kClickSlop = 4;
@@ -29,7 +29,7 @@ void TMainForm::FitMeterColumns() {
   // large machine) would run into the names and read as another number.
   for (int points = kMeterPoints; points >= kSmallestMeterPoints; --points) {
     L_Meter->Font.Size = L_MeterValue->Font.Size = points;
-    if (LabelText(*L_MeterValue).left >= LabelText(*L_Meter).right + Scale(kColumnGap)) return;
+    if (LabelText(*L_MeterValue).left >= LabelText(*L_Meter).right + Scale(kMeterColumnGap)) return;
   }
 }
 

@@ -5,20 +5,22 @@
 # out of the exe by scripts/check_manifest.py), stripped with their symbols in Velmora.exe.debug beside
 # them, and small. Prints both sizes.
 #
-# Size budget of the 64-bit exe: 472 KiB (483328 bytes). It was 239 KB before the settings dialog,
+# Size budget of the 64-bit exe: 488 KiB (499712 bytes). It was 239 KB before the settings dialog,
 # the About window, the tray menu and the pop-up meter, 355 KB with them, 395 KB with one copy
 # per session, the settings folder fallback and start with Windows, and 427 KB with the meter's
 # history graph, hand-overs checked for their answer and their user, dialogs that follow a
 # monitor's scale, the keyboard on the tray icon and high contrast, and 451 KB with an English table
 # of every text and a settings dialog laid out for it, and 483 KB with the record of what each run
-# did to the other programs (their working sets read around every run) and its window; small native tray utilities
+# did to the other programs (their working sets read around every run) and its window, and 497 KB
+# with the tray figure's own glyphs for every picture size, the taskbar's colours and hotkeys that
+# leave the foreground to the user; small native tray utilities
 # ship in about 300 KB. A change that passes the budget has most likely pulled the C++
 # library's stream, locale, filesystem or printf machinery back in (see cmake/small_exe.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # objdump's words are read below: not in the language the Wine steps set.
 export LC_ALL=C LANG=C
-X64_BUDGET_BYTES=483328
+X64_BUDGET_BYTES=499712
 status=0
 # The version lives in framework/version.h alone; the resources must carry that one.
 version_macro() { sed -nE "s/^#define $1 \"?([^\"]*)\"?$/\1/p" framework/version.h; }

@@ -1,6 +1,7 @@
 // The tray menu as the user meets it: opened by a right click on the tray icon, its live
 // captions and amounts, its commands, cancel instead of the menu during a run, and the tray's
 // handlers while the settings and About dialogs are open.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -135,7 +136,10 @@ TEST_P(AmountOfferTest, ItemsShowWhatTheyRun) {
   memory->status.totalPhys = c.totalMB * MB;
   Start();
   RightClick();
-  const std::vector<MenuEntry>& submenu = LastMenu().items.at(7).children;
+  // The amounts: the items before the separator (after it, the last run's window).
+  const std::vector<MenuEntry>& all = LastMenu().items.at(7).children;
+  const std::vector<MenuEntry> submenu(
+      all.begin(), std::find_if(all.begin(), all.end(), [](const MenuEntry& e) { return e.caption == "-"; }));
   EXPECT_EQ(Captions(submenu), c.captions);
   // Each item runs the amount its caption names.
   for (const MenuEntry& item : submenu) {
