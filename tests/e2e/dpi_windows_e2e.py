@@ -125,7 +125,7 @@ def about_at(check, dpi, shots):
 SETTINGS_LAYOUT_TESTS = ("SettingFormWin32Test.SpinEditsShowTheirLongestValuesWhole:"
                          "SettingFormWin32Test.EveryLabelAndCheckBoxHoldsItsText:"
                          "SettingFormWin32Test.HotkeyFieldsHoldAKeyWithItsModifiers:"
-                         "SettingFormWin32Test.AmountLabelHoldsSixDigitsBesideItsBar")
+                         "SettingFormWin32Test.AmountLabelHoldsTheLargestAmountBesideItsBar")
 
 
 def settings_texts_fit(check, dpi):

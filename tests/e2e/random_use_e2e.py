@@ -69,6 +69,14 @@ class Failure(Exception):
     pass
 
 
+def press_hotkey(combo):
+    """A hotkey as a user presses it. The hotkeys take no window forward, and in Wine's desktop
+    with no window of it active the releases of Ctrl and Alt that xdotool sends reach none: Wine
+    keeps them down, and the next menu would see Esc as Ctrl+Alt+Esc. A user's keyboard lets them
+    go; here they are pressed and let go once more."""
+    harness.keys(combo)
+    harness.keys("ctrl", "alt")
+
 def region_counts(box):
     """Counts the pixels of each colour on screen in box = (x, y, width, height): one grab of
     that part of the screen, faster than a whole screenshot on a busy machine."""
@@ -304,7 +312,7 @@ class RandomUse:
             self.right_click_soon()
 
     def act_hotkey_optimise_and_cancel(self):
-        harness.keys("ctrl+alt+d")
+        press_hotkey("ctrl+alt+d")
         self.note("hotkey ctrl+alt+d")
         self.right_click_soon()
 
@@ -415,14 +423,14 @@ class RandomUse:
     def act_meter_hotkey(self):
         x, y = self.meter_place()
         harness.xdotool("mousemove", x, y)
-        harness.keys("ctrl+alt+w")
+        press_hotkey("ctrl+alt+w")
         self.note("hotkey ctrl+alt+w at %d,%d" % (x, y))
         shown = harness.wait_for(
             lambda: region_counts((x, y) + METER_SIZE).get(METER_BLUE, 0) >= 2000, 2, 0.05)
         self.meter_at = (x, y) if shown else None
 
     def act_switch_hotkey(self):
-        harness.keys("ctrl+alt+s")
+        press_hotkey("ctrl+alt+s")
         self.note("hotkey ctrl+alt+s")
 
     def act_drag_meter(self):
@@ -510,7 +518,7 @@ class RandomUse:
             self.check_alive()
         self.close_everything()
         if self.meter_at:
-            harness.keys("ctrl+alt+w")
+            press_hotkey("ctrl+alt+w")
         time.sleep(3)
 
     def run(self):
