@@ -93,6 +93,12 @@ TEST_F(DialogWin32Test, AMoveToAMonitorOfAnotherScaleLaysTheDialogOutAgain) {
   EXPECT_GE(dropped.bottom - dropped.top, ScaleForDpi(120, dpi));
 }
 
+// A key pressed and let go where the focus is.
+void PostKeyPress(UINT vk) {
+  PostMessageW(GetFocus(), WM_KEYDOWN, vk, 0);
+  PostMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000000);
+}
+
 TEST_F(DialogWin32Test, KeyboardMovesTheFocusAndEnterPressesTheDefaultButton) {
   TForm owner(&app);
   TDialogForm form(&app, "Keys", 200, 100);
@@ -104,20 +110,16 @@ TEST_F(DialogWin32Test, KeyboardMovesTheFocusAndEnterPressesTheDefaultButton) {
   cancel.ModalResult = mrCancel;
   bool ownerDisabled = false;
   std::vector<HWND> focus;
-  auto key = [](UINT vk) {
-    PostMessageW(GetFocus(), WM_KEYDOWN, vk, 0);
-    PostMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000000);
-  };
   int result = RunModal(form, {
       [&] {
         ownerDisabled = !IsWindowEnabled(AsHwnd(owner.Handle()));
         check.SetFocus();
       },
-      [&] { key(VK_TAB); },
-      [&] { focus.push_back(GetFocus()); key(VK_TAB); },
-      [&] { focus.push_back(GetFocus()); key(VK_TAB); },
-      [&] { focus.push_back(GetFocus()); key(VK_SPACE); },
-      [&] { focus.push_back(GetFocus()); key(VK_RETURN); },
+      [&] { PostKeyPress(VK_TAB); },
+      [&] { focus.push_back(GetFocus()); PostKeyPress(VK_TAB); },
+      [&] { focus.push_back(GetFocus()); PostKeyPress(VK_TAB); },
+      [&] { focus.push_back(GetFocus()); PostKeyPress(VK_SPACE); },
+      [&] { focus.push_back(GetFocus()); PostKeyPress(VK_RETURN); },
   });
   EXPECT_TRUE(ownerDisabled);
   EXPECT_TRUE(IsWindowEnabled(AsHwnd(owner.Handle())));
@@ -139,18 +141,14 @@ TEST_F(DialogWin32Test, KeysReachTheDialogAlsoThroughALoopRunInsideIt) {
   TButton cancel(&form, form.Handle(), {120, 70, 75, 25}, "Cancel");
   cancel.Cancel = true;
   cancel.ModalResult = mrCancel;
-  auto key = [](UINT vk) {
-    PostMessageW(GetFocus(), WM_KEYDOWN, vk, 0);
-    PostMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000000);
-  };
   HWND focused = nullptr;
   int result = RunModal(form, {
       [&] { check.SetFocus(); },
       [&] {
-        key(VK_TAB);
+        PostKeyPress(VK_TAB);
         app.ProcessMessages();
         focused = GetFocus();
-        key(VK_ESCAPE);
+        PostKeyPress(VK_ESCAPE);
         app.ProcessMessages();
       },
   });
