@@ -98,7 +98,7 @@ def second_start_hands_over_to_the_running_copy(e2e):
     check(tray_after.get(e2e.ICON_GREEN, 0) == tray_before.get(e2e.ICON_GREEN, 0) > 0,
           "the notification area changed: %r, was %r" % (tray_after, tray_before))
 
-    before = harness.peak_resident_kb(v.exe)
+    before = harness.reset_peak(v.exe)
     started = time.monotonic()
     subprocess.run(in_desktop(v.exe, "200"), env=harness.wine_env(), stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=60)

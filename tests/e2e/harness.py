@@ -282,6 +282,20 @@ def pids_of(exe_path):
     return out.stdout.split()
 
 
+def reset_peak(exe_path):
+    """Sets the peak resident memory (VmHWM) of the running program started from exe_path to its
+    resident memory now, and returns it. A rise of the peak measured from an older peak is not
+    what came after: Wine's start-up (its font cache, the first windows) can leave the peak tens
+    of megabytes above the resident memory, and a run's blocks then raise it by that much less."""
+    for pid in pids_of(exe_path):
+        try:
+            with open("/proc/%s/clear_refs" % pid, "w") as f:
+                f.write("5")  # the kernel's reset of the high-water mark to the resident size
+        except OSError:
+            continue
+    return peak_resident_kb(exe_path)
+
+
 def peak_resident_kb(exe_path):
     """The peak resident memory (VmHWM) of the running program started from exe_path."""
     for pid in pids_of(exe_path):

@@ -64,6 +64,10 @@ SETTINGS = ("[TrayIcon]\nTrayInfo=3\nRefreshInterval=700\n[Defrag]\nValue=64\n"
 # the bound.
 GROWTH_LIMIT_KB = 16 * 1024
 
+# How long a window or a menu may stay through the driver's attempts to close it before the
+# program counts as hung: long enough for a machine busy with a build beside the session.
+HANG_SECONDS = 60
+
 
 class Failure(Exception):
     pass
@@ -245,16 +249,17 @@ class RandomUse:
 
     def close_everything(self):
         """Closes the dialogs and the meter before the last menu."""
-        for _ in range(8):
-            if not self.covered(ABOUT_BOX) and not self.covered(SETTINGS_BOX):
-                break
+        # A hang, not a slow machine, is what fails here: on a machine busy with a build the
+        # program can take seconds for each close.
+        deadline = time.monotonic() + HANG_SECONDS
+        while self.covered(ABOUT_BOX) or self.covered(SETTINGS_BOX):
+            if time.monotonic() > deadline:
+                raise Failure("the dialogs in the middle of the desktop do not close")
             # Each caption in turn, then Esc: the keyboard goes to the window on top.
             harness.click(*SETTINGS_CAPTION)
             harness.click(*ABOUT_CAPTION)
             harness.keys("Escape")
-            time.sleep(0.5)
-        else:
-            raise Failure("the dialogs in the middle of the desktop do not close")
+            time.sleep(1)
         self.windows = []
         harness.keys("Escape")  # a menu left open
 
@@ -326,17 +331,19 @@ class RandomUse:
         """Closes a menu left open, as a user would, with Esc and then a click elsewhere: a
         menu left open would take the keys of the next action. One that stays open through
         all of that means the program no longer answers."""
-        for attempt in range(6):
-            if region_counts(MENU_BOX).get(WHITE, 0) < 5000:
-                return
-            if attempt < 3:
+        deadline = time.monotonic() + HANG_SECONDS
+        attempt = 0
+        while region_counts(MENU_BOX).get(WHITE, 0) >= 5000:
+            if time.monotonic() > deadline:
+                raise Failure("a menu stays open through Esc and clicks elsewhere: the program hangs")
+            if attempt % 2 == 0:
                 harness.keys("Escape")
                 self.note("  Esc: a menu is open")
             else:
                 harness.click(200, 100)
                 self.note("  click elsewhere: a menu is open")
+            attempt += 1
             time.sleep(1)
-        raise Failure("a menu stays open through Esc and clicks elsewhere: the program hangs")
 
     def act_menu_then_cancel(self):
         if not self.open_menu():

@@ -209,6 +209,8 @@ def unicode_settings_file_with_stray_line_ends_is_read_and_stays_unicode():
 
 
 WHITE = (255, 255, 255)
+# Inside the balloons that come up over the notification area (the result of a run).
+RESULT_BALLOON = (harness.DESKTOP_SIZE[0] - 100, harness.DESKTOP_SIZE[1] - 110, 90, 60)
 
 
 @at_dpi(144)
@@ -293,7 +295,7 @@ def tray_started(v, name):
     def shown():
         counts = harness.colour_counts(harness.screenshot(shot(name)), harness.TRAY_BOX)
         return counts.get(RED, 0) >= 100 or counts.get(ICON_GREEN, 0) >= 20
-    check(harness.wait_for(shown, 20, step=0.05), "no tray icon")
+    check(harness.wait_for(shown, 60, step=0.05), "no tray icon")
 
 
 def open_menu(name):
@@ -334,12 +336,13 @@ def menu_exit_ends_the_program_and_stores_the_figure():
 
 
 def optimised_by(v, name, action, amount_mb):
-    """Runs action and checks that the program's peak resident memory rose by about amount."""
-    before = harness.peak_resident_kb(v.exe)
+    """Runs action and checks that the program's peak resident memory rose by about amount
+    above its resident memory before it."""
+    before = harness.reset_peak(v.exe)
     check(before is not None, "program not found")
     action()
     rose = harness.wait_for(lambda: (lambda p: p and p - before >= amount_mb * 1024 * 0.9)(
-        harness.peak_resident_kb(v.exe)), 60, step=0.5)
+        harness.peak_resident_kb(v.exe)), 120, step=0.5)
     check(rose, "peak memory rose by %d kB only, not ~%d MB" % (
         (harness.peak_resident_kb(v.exe) or 0) - before, amount_mb))
 
@@ -397,7 +400,7 @@ def right_click_during_a_long_run_cancels_it():
     v.write_settings("[TrayIcon]\nTrayInfo=5\n[Defrag]\nValue=6000\n" + KEYS)
     v.start(desktop="velmora-e2e")
     tray_started(v, "menu-cancel-0")
-    at_start = harness.peak_resident_kb(v.exe)
+    at_start = harness.reset_peak(v.exe)
     harness.keys("ctrl+alt+d")
     # The progress shows on the silver background; a right click then ends the run.
     check(harness.wait_for_colour(shot("menu-cancel-1"), harness.TRAY_BOX, SILVER, 100, 20)
@@ -418,7 +421,12 @@ def typing_in_notepad(name):
     open(path, "wb").close()
     subprocess.Popen(harness.wine_command("notepad", harness.to_windows_path(path), desktop="velmora-e2e"),
                      env=harness.wine_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(4)  # up and ready for keys
+    # Up once its white page shows above the taskbar and the balloons (on a busy machine that
+    # can take many seconds: keys typed before it is there reach no window).
+    page = (0, 0, harness.DESKTOP_SIZE[0], harness.DESKTOP_SIZE[1] - 170)
+    check(harness.wait_for_colour(shot(name + "-notepad"), page, WHITE, 40000, 60) is not None,
+          "notepad did not show")
+    time.sleep(1)  # its edit field takes the keyboard once it is drawn
     return path
 
 
@@ -460,6 +468,9 @@ def hotkeys_show_the_meter_switch_the_figure_and_optimise():
           is not None, "the figure did not switch")
     harness.xdotool("type", "gh")
     optimised_by(v, "hotkeys", lambda: harness.keys("ctrl+alt+d"), 200)
+    # The run is over once its result shows; the held key below is then the only press.
+    check(harness.wait_for_colour(shot("hotkeys-result"), RESULT_BALLOON, WHITE, 500, 60)
+          is not None, "the run's result did not show")
     harness.xdotool("type", "ij")
     # Held for two seconds, the figure hotkey switches once more: from system to User resources.
     harness.xdotool("keydown", "ctrl+alt+s")
@@ -473,7 +484,7 @@ def hotkeys_show_the_meter_switch_the_figure_and_optimise():
     check(text == "abcdefghijkl", "the keys typed in notepad came out as %r" % text)
     harness.end_session("velmora-e2e")
     check(v.ended_within(20), "the program did not end with the session")
-    check(b"TrayInfo=1" in v.settings(), "the held hotkey switched more than once: %r" % v.settings())
+    check(b"TrayInfo=1" in v.settings(), "the held hotkey did not switch exactly once: %r" % v.settings())
 
 
 @test
