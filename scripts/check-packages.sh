@@ -13,6 +13,7 @@ mkdir -p "$stage/Windows-64bit" "$stage/Windows-32bit"
 cp build/windows-x64/Velmora.exe "$stage/Windows-64bit/"
 cp build/windows-x86/Velmora.exe "$stage/Windows-32bit/"
 cp LICENSE "$stage/LICENSE.txt"
+cp CHANGELOG.md "$stage/CHANGELOG.md"
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0) \
   python3 scripts/release_zip.py "$stage" "$work/Velmora-$version.zip" >/dev/null
 python3 scripts/write_manifests.py "$work/Velmora-$version.zip" "$version" "$work/out" \

@@ -28,6 +28,7 @@ mkdir -p "$stage/Windows-64bit" "$stage/Windows-32bit"
 cp build/windows-x64/Velmora.exe "$stage/Windows-64bit/Velmora.exe"
 cp build/windows-x86/Velmora.exe "$stage/Windows-32bit/Velmora.exe"
 sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
+sed 's/$/\r/' CHANGELOG.md >"$stage/CHANGELOG.md"  # what each version changed
 
 bash docs/pictures.sh build/guide-pictures ja
 python3 docs/build_guide.py docs/guide.md build/guide-pictures "$version" "$stage/Velmora-guide.html"
