@@ -133,9 +133,19 @@ def amounts_above_one_run_handed_over_leave_no_box_and_the_menu_opens(e2e):
             check(harness.wait_for(lambda: (lambda p: p and p - before >= 1024 * 1024 * 0.9)(
                 harness.peak_resident_kb(v.exe)), 60, step=0.5),
                 "the running copy did not run 1024 MB")
+    # The last run has ended once the tray shows the application icon again and keeps it (a
+    # right click during a run cancels it rather than open the menu).
+    def icon_kept():
+        shown = lambda: harness.count_colour(harness.screenshot(e2e.shot("above-largest-1")),
+                                             harness.TRAY_BOX, e2e.ICON_GREEN) >= 20
+        if not shown():
+            return False
+        time.sleep(2)
+        return shown()
+    check(harness.wait_for(icon_kept, 90, step=0.5), "the runs did not end")
     box = box_saying(e2e.WORK, "2048MB", seconds=5)
     check(box is None, "a box waits for a click: %r" % (box,))
-    e2e.open_menu("above-largest-1")
+    e2e.open_menu("above-largest-2")
     harness.keys("Escape")
     check(v.running(), "the running copy ended")
     harness.end_session(DESKTOP)
