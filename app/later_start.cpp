@@ -25,8 +25,15 @@ void TMainForm::LaterStart(const std::string& request) {
   // behind it would only take the machine again for what was just done, as a hotkey or a
   // menu choice cannot start one during a run either.
   if (FDefragging) return;
+  // An amount above what one run takes is said in the run's balloon, not in a box: nobody
+  // asked this copy to wait, a box would show behind the user's window (a later start hands
+  // over no right to the foreground), and a scheduled start would nest one more at every hour.
+  runNote_ = AmountAboveLargestText(amount);
+  struct Noted {
+    std::string& note;
+    ~Noted() { note.clear(); }
+  } noted{runNote_};
   MaxMem->Defrag(amount);
-  NoteAmountAboveLargest(amount);
 }
 
 void TMainForm::ShowMeterAtPointer() {

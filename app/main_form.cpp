@@ -380,10 +380,15 @@ int32_t TMainForm::RunAmount(int64_t amountMB) {
 
 int32_t TMainForm::LargestAmountMB() const { return std::min(TotalMemoryMB(), kLargestRunMB); }
 
+std::string TMainForm::AmountAboveLargestText(int32_t asked) {
+  if (asked <= kLargestRunMB) return "";
+  return Text(TextId::AmountAboveLargest, {kLargestRunMB, asked, kLargestRunMB});
+}
+
 void TMainForm::NoteAmountAboveLargest(int32_t asked) {
-  if (asked <= kLargestRunMB) return;
-  ShowMessageBox(Handle(), Text(TextId::AmountAboveLargest, {kLargestRunMB, asked, kLargestRunMB}),
-                 Application->Title(), MB_OK_FLAG | MB_ICONWARNING_FLAG);
+  const std::string note = AmountAboveLargestText(asked);
+  if (note.empty()) return;
+  ShowMessageBox(Handle(), note, Application->Title(), MB_OK_FLAG | MB_ICONWARNING_FLAG);
 }
 
 std::optional<int32_t> TMainForm::CommandLineAmount() const {

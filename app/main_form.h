@@ -197,8 +197,10 @@ class TMainForm : public TForm, public TSettingsHost {
   void UpdateDefragMenu();
   // The amount a run of this many MB really takes: one run takes at most kLargestRunMB.
   static int32_t RunAmount(int64_t amountMB);
-  // After a run asked for from the command line: an amount above what one run takes is named
-  // with what ran instead.
+  // An amount above what one run takes, named with what ran instead; "" for any other amount.
+  static std::string AmountAboveLargestText(int32_t asked);
+  // After a run of a start that only optimises and ends: the same in a box, which closes by
+  // itself (that start is unattended), so that such starts cannot pile up.
   void NoteAmountAboveLargest(int32_t asked);
   void ApplyStartupSettings(class TIniFile& ini);
   // Steps of the start-up after the tray picture exists, up to periodic refreshing.
@@ -289,6 +291,9 @@ class TMainForm : public TForm, public TSettingsHost {
   // An automatic run is going on: its result waits for no one while a full-screen program or a
   // presentation has the screen.
   bool automaticRun_ = false;
+  // What the run going on adds to its balloon (a later start's amount above what one run
+  // takes): a handed-over request waits for no click.
+  std::string runNote_;
   TFigureHistory history_;
   std::shared_ptr<ProcessMemorySource> processes_;
   TRunRecords runRecords_;

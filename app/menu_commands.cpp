@@ -22,9 +22,12 @@ void TMainForm::TrayIconMouseDown(TObject*, TMouseButton button, int x, int y) {
     MaxMem->Cancel();  // the run ends at its next block; no menu during it
     return;
   }
-  // The menu's owner (this form, or the modal dialog that is up) takes the foreground, so that
-  // a click elsewhere closes the menu.
-  BringToForeground(MenuOwnerWindow(Handle()));
+  // The menu's owner (this form, or the modal dialog or message box in front) takes the
+  // foreground, so that a click elsewhere closes the menu. Under a box that nothing shows in
+  // front no menu opens.
+  const WindowHandle owner = MenuOwnerWindow(Handle());
+  if (!owner) return;
+  BringToForeground(owner);
   Application->ProcessMessages();
   TrayMenu->Popup(x, y);
 }

@@ -1,5 +1,8 @@
 // What the main form does around an optimisation, and when optimisations start by themselves.
 #include "app/main_form.h"
+
+#include <utility>
+
 #include "framework/conversions.h"
 #include "framework/desktop.h"
 #include "optimiser/max_mem.h"
@@ -8,9 +11,13 @@
 
 namespace {
 constexpr uint32_t kLockOutMs = 60000;
-// The figures, and under them what the other programs gave, when that is known.
-std::string BalloonText(const std::string& figures, const std::string& givers) {
-  return givers.empty() ? figures : figures + "\r\n" + givers;
+// The figures, under them what the run was asked that it could not do, then what the other
+// programs gave, each when there is one.
+std::string BalloonText(const std::string& figures, const std::string& note, const std::string& givers) {
+  std::string text = figures;
+  for (const std::string* line : {&note, &givers})
+    if (!line->empty()) text += "\r\n" + *line;
+  return text;
 }
 }  // namespace
 
@@ -33,6 +40,7 @@ void TMainForm::MaxMemProgress(TObject*, int32_t progress) {
 
 void TMainForm::MaxMemAfterDefrag(TObject*) {
   FDefragging = false;
+  const std::string note = std::exchange(runNote_, std::string());
   FTrayUpdate = false;
   try {
     SystemProbe->Refresh();
@@ -51,10 +59,12 @@ void TMainForm::MaxMemAfterDefrag(TObject*) {
   // figures are in the tooltip as after any run.
   if (FResultFlag && !(automaticRun_ && FullScreenOrPresenting())) {
     const std::string result = Text(TextId::ResultFigures, {MaxMem->Tag(), FreeMB()});
-    TrayIcon->ShowBalloon(TextOf(TextId::ResultTitle), BalloonText(result, GiverLine()), 1, 10);
+    TrayIcon->ShowBalloon(TextOf(TextId::ResultTitle), BalloonText(result, note, GiverLine()), 1, 10);
     StartBanner(result);
   } else {
     BannerDone(this);
+    // Without the result the note still reaches the user, who asked for the run.
+    if (!note.empty()) TrayIcon->ShowBalloon("Velmora", note, 1, 10);
   }
 }
 

@@ -101,8 +101,18 @@ void TApplication::ShowException(const std::exception& error) {
   }
 }
 
+WindowHandle TApplication::FrontWindow(WindowHandle window) {
+  if (boxesUp_ == 0 || !window) return window;
+  return backend_->LastActivePopup(window);
+}
+
 int TApplication::ShowBox(WindowHandle owner, const std::string& text, const std::string& caption,
                              unsigned flags) {
+  ++boxesUp_;
+  struct Up {
+    int& boxes;
+    ~Up() { --boxes; }
+  } up{boxesUp_};
   if (!unattended_) return backend_->ShowMessageBox(owner, text, caption, flags);
   if (!backend_->DesktopVisible()) {
     // Nobody could press a button: a task's output may be kept, so the text goes there.

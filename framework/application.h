@@ -45,6 +45,12 @@ class TApplication : public TComponent {
   WindowHandle ModalWindow() const { return front_.empty() ? 0 : front_.back(); }
   // The owner of an error box: the latest modal dialog, else the main form's window, else none.
   WindowHandle ErrorBoxOwner() const;
+  // Message boxes of ours up now, one inside another.
+  int BoxesUp() const { return boxesUp_; }
+  // The window that takes the keys in place of this one: while a message box of ours is up
+  // (it disables its owner, and we keep no handle of it) the window the system has in front
+  // of ours, 0 when none takes input; else the window itself.
+  WindowHandle FrontWindow(WindowHandle window);
 
   // Runs the message loop until Terminate, unless Terminate came first.
   void Run();
@@ -130,6 +136,7 @@ class TApplication : public TComponent {
   bool showingError_ = false;
   int heldErrors_ = 0;
   bool unattended_ = false;
+  int boxesUp_ = 0;
   bool besideUnansweringCopy_ = false;
   std::vector<std::string> heldTexts_;  // not yet shown, each once
   std::vector<WindowHandle> front_;

@@ -225,6 +225,10 @@ class Backend {
   virtual UserNotificationState NotificationState() = 0;
   // Makes the window the foreground window (before a popup menu opens at the tray).
   virtual void SetForegroundWindow(WindowHandle window) = 0;
+  // The window of ours really in front of this one: of the windows its top-level owner owns,
+  // the one that was active last (a message box or dialog up over it), or that owner itself,
+  // as the system keeps it; 0 when that window takes no input now (hidden or disabled).
+  virtual WindowHandle LastActivePopup(WindowHandle window) = 0;
   // Whether the window is the foreground window, the one the keyboard goes to.
   virtual bool IsForegroundWindow(WindowHandle window) = 0;
   // Makes the desktop the foreground window, as a click on it would.

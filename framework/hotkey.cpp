@@ -44,6 +44,8 @@ void THookHotKey::DoHotKey(int32_t index) {
     auto* form = dynamic_cast<TForm*>(Owner());
     WindowHandle forward = Application->ModalWindow();
     if (!forward && form && form->Visible()) forward = form->Handle();
+    // A message box up over it has disabled it: the box comes forward in its place.
+    forward = Application->FrontWindow(forward);
     if (forward) Application->Platform().SetForegroundWindow(forward);
   }
   handler(this, index);

@@ -24,8 +24,8 @@ class THookHotKey : public TComponent, private WindowSink {
   ~THookHotKey() override;
 
   // Bring the owner's window to the foreground before OnHotKey runs: only a window the user
-  // sees, and while a modal dialog is up, that dialog instead (the owner is disabled then, and
-  // a disabled foreground window would swallow every key).
+  // sees, and while a modal dialog or a message box is up, the one in front instead (the owner
+  // is disabled then, and a disabled foreground window would swallow every key).
   bool Activate = true;
   THotKeyEvent OnHotKey;
 

@@ -54,14 +54,16 @@ std::vector<MenuEntry> BuildEntries(const TMenuItem& parent, std::vector<TMenuIt
 }  // namespace
 
 void TPopupMenu::Popup(int x, int y) {
-  if (OnPopup) OnPopup(this);
-  std::vector<TMenuItem*> commands;
-  const std::vector<MenuEntry> entries = BuildEntries(*root_, commands);
   auto* form = dynamic_cast<TForm*>(Owner());
   Backend& platform = Application->Platform();
   // The menu's owner takes the foreground while it is open and keeps it after: while a modal
-  // dialog is up that is the dialog, which then still has the keyboard once the menu closes.
+  // dialog or a message box is up that is the one in front, which then still has the keyboard
+  // once the menu closes.
   const WindowHandle owner = MenuOwnerWindow(form ? form->Handle() : platform.ApplicationWindow());
+  if (!owner) return;
+  if (OnPopup) OnPopup(this);
+  std::vector<TMenuItem*> commands;
+  const std::vector<MenuEntry> entries = BuildEntries(*root_, commands);
   const int chosen = platform.TrackPopupMenu(owner, entries, x, y);
   if (chosen >= 1 && chosen <= static_cast<int>(commands.size()))
     commands[static_cast<size_t>(chosen - 1)]->Click();

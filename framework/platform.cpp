@@ -42,7 +42,7 @@ void MakeTopmost(WindowHandle window) { Application->Platform().SetTopmost(windo
 
 WindowHandle MenuOwnerWindow(WindowHandle form) {
   const WindowHandle modal = Application->ModalWindow();
-  return modal ? modal : form;
+  return Application->FrontWindow(modal ? modal : form);
 }
 
 void BringToForeground(WindowHandle window) { Application->Platform().SetForegroundWindow(window); }

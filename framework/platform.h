@@ -35,7 +35,9 @@ void MakeApplicationToolWindow();
 // Places the window above every non-topmost window.
 void MakeTopmost(WindowHandle window);
 // The window a popup menu of this owner form opens for: the modal dialog that is up, else the
-// form's own (a menu under a modal dialog belongs to the dialog, which keeps the keyboard after).
+// form's own (a menu under a modal dialog belongs to the dialog, which keeps the keyboard after);
+// while a message box is up, the window in front (the box), and 0 when none takes input: then
+// no menu opens, as it would over a disabled owner and send the keys nowhere after it.
 WindowHandle MenuOwnerWindow(WindowHandle form);
 // Makes the window the foreground window (before a popup menu opens at the tray).
 void BringToForeground(WindowHandle window);

@@ -264,6 +264,10 @@ void HeadlessBackend::PressKey(uint8_t vk, bool shift) {
   // Only a dialog does anything with keys here; the main form takes none.
   const WindowHandle dialog = target ? DialogOf(target) : 0;
   const WindowRecord* window = Window(dialog);
+  if (window && window->messageBox) {
+    ++keysToBoxes;  // the box's own (its buttons); its driver says how it closes
+    return;
+  }
   if (!window || !window->dialog) {
     ++keysLost;
     return;

@@ -14,6 +14,7 @@ constexpr uintptr_t kActive = 1;    // WA_ACTIVE
 bool HeadlessBackend::IsOurs(WindowHandle window) const { return window && windows_.count(window) != 0; }
 
 void HeadlessBackend::SetForegroundWindow(WindowHandle window) {
+  if (IsOurs(window) && window != appWindow_) lastActive_ = window;
   if (window == foreground_) return;
   const WindowHandle before = foreground_;
   if (foreground_) formerForeground_.push_back(foreground_);
@@ -73,4 +74,11 @@ void HeadlessBackend::GiveBackForeground(WindowHandle hidden) {
   foreground_ = kDesktopWindow;
   foregroundChanges.push_back(kDesktopWindow);
   TellActivation(hidden, kDesktopWindow);
+}
+
+WindowHandle HeadlessBackend::LastActivePopup(WindowHandle window) {
+  if (!IsOurs(window)) return 0;
+  const WindowHandle popup = IsOurs(lastActive_) ? lastActive_ : appWindow_;
+  const WindowRecord& w = windows_.at(popup);
+  return w.visible && WindowEnabled(popup) ? popup : 0;
 }

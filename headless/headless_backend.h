@@ -184,7 +184,14 @@ class HeadlessBackend : public Backend {
   std::vector<uint8_t> keysElsewhere;
   std::string typedElsewhere;
   int keysLost = 0;
+  int keysToBoxes = 0;  // keys that reached a message box of ours
   bool IsForegroundWindow(WindowHandle window) override { return window && window == foreground_; }
+  // Every window of ours has the application's window as its top-level owner: the last one
+  // activated (or a message box that came up, which activates itself in its thread), while it
+  // is there, else that owner; 0 when it is hidden or disabled.
+  WindowHandle LastActivePopup(WindowHandle window) override;
+  // The message box up now (the innermost), 0 when none is.
+  WindowHandle MessageBoxWindow() const { return boxWindows_.empty() ? 0 : boxWindows_.back(); }
   void SetForegroundToDesktop() override { SetForegroundWindow(kDesktopWindow); }
   bool RunningUnderWine() override { return underWine_; }
   void SetRunningUnderWine(bool wine) { underWine_ = wine; }
@@ -410,6 +417,12 @@ class HeadlessBackend : public Backend {
   bool desktopVisible_ = true;
 
   int openBoxes_ = 0;
+  // Message boxes as windows: each disables its owner while it is up (unless it was disabled
+  // already) and is the last active popup from when it shows.
+  std::vector<WindowHandle> boxWindows_;
+  WindowHandle lastActive_ = 0;
+  WindowHandle OpenBoxWindow(WindowHandle owner, const std::string& caption, bool& disabledOwner);
+  void CloseBoxWindow(WindowHandle box, WindowHandle owner, bool disabledOwner);
   int trayRefusals_ = 0;
   bool ShellRefuses();
   // The shell takes what the program last gave the entry.

@@ -36,6 +36,7 @@ struct WindowRecord {
 
   bool dialog = false;  // dialog frame; width and height are the client area
   bool topLevel = false;  // a form's window (not a control, not the application window)
+  bool messageBox = false;  // a message box, up while its loop runs (caption: the box's)
   // Top-level windows: the resolution of the monitor the window lies on, as the system last
   // told the window.
   int dpi = 0;

@@ -23,10 +23,17 @@ int HeadlessBackend::ShowTimedMessageBox(WindowHandle owner, const std::string& 
   const MessageBoxRecord record = messageBoxes.back();  // the driver may show more boxes
   ++openBoxes_;
   deepestBoxNesting = std::max(deepestBoxNesting, openBoxes_);
+  bool disabledOwner = false;
+  const WindowHandle box = OpenBoxWindow(owner, caption, disabledOwner);
   struct Closed {
-    int& open;
-    ~Closed() { --open; }
-  } closed{openBoxes_};
+    HeadlessBackend& backend;
+    WindowHandle box, owner;
+    bool disabledOwner;
+    ~Closed() {
+      --backend.openBoxes_;
+      backend.CloseBoxWindow(box, owner, disabledOwner);
+    }
+  } closed{*this, box, owner, disabledOwner};
   std::function<int(const MessageBoxRecord&)> driver = messageBoxDriver;
   if (!boxDrivers_.empty()) {
     driver = std::move(boxDrivers_.front());
@@ -47,6 +54,40 @@ int HeadlessBackend::ShowTimedMessageBox(WindowHandle owner, const std::string& 
   const uint32_t up = nobodyThere_ ? timeoutMs : std::min(timeoutMs, modalDwell_);
   if (!quit_) Advance(up);
   return 1;  // IDOK, as the box closed by itself
+}
+
+WindowHandle HeadlessBackend::OpenBoxWindow(WindowHandle owner, const std::string& caption,
+                                            bool& disabledOwner) {
+  const WindowHandle box = nextHandle_++;
+  WindowRecord& w = windows_[box];
+  w.caption = caption;
+  w.topLevel = true;
+  w.messageBox = true;
+  w.visible = true;
+  // The box disables its owner while it is up; one disabled already stays so after it.
+  disabledOwner = IsOurs(owner) && owner != appWindow_ && disabled_.insert(owner).second;
+  boxWindows_.push_back(box);
+  // Activated in its own thread, whether or not that has the foreground: a box of a program
+  // the user is not using shows behind the user's window, and takes no keys from it.
+  lastActive_ = box;
+  return box;
+}
+
+void HeadlessBackend::CloseBoxWindow(WindowHandle box, WindowHandle owner, bool disabledOwner) {
+  if (disabledOwner) disabled_.erase(owner);
+  std::erase(boxWindows_, box);
+  const bool hadForeground = foreground_ == box;
+  windows_.erase(box);
+  if (focus_ == box) focus_ = 0;
+  // The owner is activated again as the box goes, if it is shown; else the foreground goes
+  // back as from any window that goes.
+  if (lastActive_ == box) lastActive_ = IsOurs(owner) ? owner : 0;
+  if (hadForeground) {
+    if (IsOurs(owner) && owner != appWindow_ && windows_.at(owner).visible)
+      SetForegroundWindow(owner);
+    else
+      GiveBackForeground(box);
+  }
 }
 
 void HeadlessBackend::RunModal(WindowHandle dialog, const std::function<bool()>& done) {

@@ -365,6 +365,16 @@ void Win32Backend::SetForegroundWindow(WindowHandle window) {
   ::SetForegroundWindow(reinterpret_cast<HWND>(window));
 }
 
+WindowHandle Win32Backend::LastActivePopup(WindowHandle window) {
+  // The system keeps the last active popup on the top-level owner only: asked of an owned
+  // window, it answers that window.
+  HWND root = GetAncestor(AsHwnd(window), GA_ROOTOWNER);
+  if (!root) return 0;
+  HWND popup = GetLastActivePopup(root);
+  if (!popup || !IsWindowVisible(popup) || !IsWindowEnabled(popup)) return 0;
+  return reinterpret_cast<WindowHandle>(popup);
+}
+
 bool Win32Backend::IsForegroundWindow(WindowHandle window) {
   return window && GetForegroundWindow() == AsHwnd(window);
 }

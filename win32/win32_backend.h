@@ -67,6 +67,7 @@ class Win32Backend : public Backend {
   void ReturnFocusToTrayArea(TrayHandle tray) override;
   UserNotificationState NotificationState() override;
   void SetForegroundWindow(WindowHandle window) override;
+  WindowHandle LastActivePopup(WindowHandle window) override;
   bool IsForegroundWindow(WindowHandle window) override;
   void SetForegroundToDesktop() override;
   bool RunningUnderWine() override;

@@ -2,7 +2,9 @@
 // every process is opened for limited query only (Vista and later), which a standard user is
 // granted on their own programs. The process list, the memory counters and the performance
 // information live in kernel32 as K32… from Windows 7 and in psapi.dll before; both are bound
-// at run time, so that the exe imports nothing beyond the system's core DLLs.
+// at run time, so that the exe imports nothing beyond the system's core DLLs. The counters are
+// as wide as this exe's pointers: what the 32-bit exe on 64-bit Windows reads of a 64-bit
+// program is not kept (probe/sources/process_reading.h).
 #include <windows.h>
 #include <psapi.h>
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "probe/sources/process_memory.h"
+#include "probe/sources/process_reading.h"
 #include "framework/utf16_text.h"
 
 namespace {
@@ -64,6 +67,10 @@ class Win32ProcessMemorySource : public ProcessMemorySource {
         performanceInfo_ = As<GetPerformanceInfoFn>(GetProcAddress(psapi_, "GetPerformanceInfo"));
     }
     ownUser_ = TokenUserOf(GetCurrentProcess());
+    BOOL wow64 = FALSE;
+    // Unknown counts as 64-bit Windows: no reading through a narrow counter is then trusted but
+    // those of 32-bit processes, which it cannot tell either.
+    underWow64_ = !IsWow64Process(GetCurrentProcess(), &wow64) || wow64;
   }
   ~Win32ProcessMemorySource() override {
     if (psapi_) FreeLibrary(psapi_);
@@ -105,21 +112,27 @@ class Win32ProcessMemorySource : public ProcessMemorySource {
 
  private:
   void ReadOne(DWORD id, ProcessTable& table) {
+    ProcessAnswer answer;
+    answer.memory.id = id;
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
     if (!process) {  // another user's, a protected one, or ended since the list was made
-      ++table.unreadable;
+      AddAnswer(answer, table);
       return;
     }
     struct Closer {
       HANDLE h;
       ~Closer() { CloseHandle(h); }
     } closer{process};
-    // Another user's programs (visible to an administrator) are counted and nothing more.
+    answer.kind = Answer(process, answer);
+    AddAnswer(answer, table);
+  }
+
+  ProcessAnswer::Kind Answer(HANDLE process, ProcessAnswer& answer) {
+    // Another user's programs (visible to an administrator) are counted and nothing more; one
+    // whose owner cannot be told is not taken for this user's.
     std::vector<BYTE> user = TokenUserOf(process);
-    if (SidOf(user) && SidOf(ownUser_) && !EqualSid(SidOf(user), SidOf(ownUser_))) {
-      ++table.otherUsers;
-      return;
-    }
+    if (!SidOf(user) || !SidOf(ownUser_)) return ProcessAnswer::Kind::OwnerUnknown;
+    if (!EqualSid(SidOf(user), SidOf(ownUser_))) return ProcessAnswer::Kind::OtherUser;
     FILETIME created, exited, kernel, userTime;
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
@@ -127,16 +140,22 @@ class Win32ProcessMemorySource : public ProcessMemorySource {
     DWORD length = static_cast<DWORD>(std::size(path));
     if (!GetProcessTimes(process, &created, &exited, &kernel, &userTime) ||
         !memoryInfo_(process, &counters, sizeof counters) ||
-        !QueryFullProcessImageNameW(process, 0, path, &length)) {
-      ++table.unreadable;
-      return;
-    }
-    ProcessMemory reading;
-    reading.id = id;
-    reading.started = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
-    reading.name = FileNameOf(path, length);
-    reading.workingSet = counters.WorkingSetSize;
-    table.processes.push_back(std::move(reading));
+        !QueryFullProcessImageNameW(process, 0, path, &length))
+      return ProcessAnswer::Kind::Refused;
+    answer.memory.started = (static_cast<uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    answer.memory.name = FileNameOf(path, length);
+    answer.memory.workingSet = counters.WorkingSetSize;
+    answer.narrowCounter = sizeof counters.WorkingSetSize < sizeof(uint64_t);
+    answer.thirtyTwoBitProcess = ThirtyTwoBit(process);
+    return ProcessAnswer::Kind::Read;
+  }
+
+  // On 32-bit Windows every process is; on 64-bit Windows those that run under WOW64 as this
+  // one does.
+  bool ThirtyTwoBit(HANDLE process) const {
+    if (!underWow64_) return sizeof(void*) == 4;
+    BOOL wow64 = FALSE;
+    return IsWow64Process(process, &wow64) && wow64;
   }
 
   EnumProcessesFn enumProcesses_ = nullptr;
@@ -144,6 +163,7 @@ class Win32ProcessMemorySource : public ProcessMemorySource {
   GetPerformanceInfoFn performanceInfo_ = nullptr;
   HMODULE psapi_ = nullptr;
   std::vector<BYTE> ownUser_;
+  bool underWow64_ = false;
 };
 }  // namespace
 

@@ -114,6 +114,43 @@ def second_start_hands_over_to_the_running_copy(e2e):
     harness.end_session(DESKTOP)
 
 
+def amounts_above_one_run_handed_over_leave_no_box_and_the_menu_opens(e2e):
+    """A scheduled task starts the program with more than one run takes, three times over: the
+    running copy runs what one run takes and says so in its balloon; no box of it waits for a
+    click behind the user's window (one inside the other), and its tray menu still opens."""
+    check = e2e.check
+    v = Velmora(e2e.WORK, "above-largest")
+    v.write_settings("[TrayIcon]\nTrayInfo=5\n")
+    v.start(desktop=DESKTOP)
+    e2e.tray_started(v, "above-largest-0")
+    before = harness.peak_resident_kb(v.exe)
+    for i in range(3):
+        subprocess.run(in_desktop(v.exe, "2048"), env=harness.wine_env(),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        check(harness.wait_for(lambda: copies_running(v.exe) == 1, 15),
+              "start %d with an amount runs on: %d copies" % (i + 1, copies_running(v.exe)))
+        if i == 0:  # the first run has taken what one run takes (its box would follow it)
+            check(harness.wait_for(lambda: (lambda p: p and p - before >= 1024 * 1024 * 0.9)(
+                harness.peak_resident_kb(v.exe)), 60, step=0.5),
+                "the running copy did not run 1024 MB")
+    # The last run has ended once the tray shows the application icon again and keeps it (a
+    # right click during a run cancels it rather than open the menu).
+    def icon_kept():
+        shown = lambda: harness.count_colour(harness.screenshot(e2e.shot("above-largest-1")),
+                                             harness.TRAY_BOX, e2e.ICON_GREEN) >= 20
+        if not shown():
+            return False
+        time.sleep(2)
+        return shown()
+    check(harness.wait_for(icon_kept, 90, step=0.5), "the runs did not end")
+    box = box_saying(e2e.WORK, "2048MB", seconds=5)
+    check(box is None, "a box waits for a click: %r" % (box,))
+    e2e.open_menu("above-largest-2")
+    harness.keys("Escape")
+    check(v.running(), "the running copy ended")
+    harness.end_session(DESKTOP)
+
+
 def read_only_folder(folder):
     """Makes folder unwritable for the program: read-only permissions, and for root (whom
     permissions do not stop) a read-only bind mount of it over itself. Returns how to undo it."""

@@ -651,6 +651,7 @@ def desktop_test(name):
 
 
 for _name in ("second_start_hands_over_to_the_running_copy",
+              "amounts_above_one_run_handed_over_leave_no_box_and_the_menu_opens",
               "exe_in_a_read_only_folder_keeps_its_settings_in_the_application_data_folder",
               "start_with_windows_box_writes_and_removes_the_run_value",
               "hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box",

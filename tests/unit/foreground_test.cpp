@@ -7,6 +7,7 @@
 #include "controls/about_form.h"
 #include "framework/control_messages.h"
 #include "framework/hotkey.h"
+#include "framework/platform.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -163,5 +164,53 @@ TEST_F(KeyboardTest, TrayMenuOverTheAboutWindowLeavesItTheKeys) {
   form->AboutDialog();
   EXPECT_EQ(platform->modalsLeftOpen, 0) << "Enter did not reach the About window";
 }
+
+// A message box disables its owner (the meter, or the dialog it is shown over): the tray menu
+// opened while it is up belongs to the box, which has the keyboard again once the menu closes.
+struct BoxOwnerCase {
+  const char* name;
+  bool overTheAboutWindow;  // else over the hidden meter
+};
+
+class MenuUnderABox : public KeyboardTest, public ::testing::WithParamInterface<BoxOwnerCase> {};
+
+TEST_P(MenuUnderABox, BelongsToTheBoxInFront) {
+  StartWithKeys();
+  bool shown = false;
+  auto boxUp = [this, &shown](WindowHandle owner) {
+    platform->OnNextMessageBox([this, owner, &shown](const HeadlessBackend::MessageBoxRecord&) {
+      const WindowHandle box = platform->MessageBoxWindow();
+      EXPECT_FALSE(platform->WindowEnabled(owner));
+      platform->TrayMouseEvent(TrayMouse::RightDown, 1000, 750);  // dismissed
+      EXPECT_EQ(platform->shownMenus.size(), 1u);
+      if (!platform->shownMenus.empty()) EXPECT_EQ(platform->shownMenus[0].owner, box);
+      EXPECT_TRUE(platform->IsForegroundWindow(box));
+      platform->PressKey(VK_RETURN_KEY);
+      EXPECT_EQ(platform->keysToBoxes, 1) << "the key did not reach the box";
+      shown = true;
+      return 1;
+    });
+    ShowMessageBox(owner, "box", "Velmora", MB_OK_FLAG);
+  };
+  if (GetParam().overTheAboutWindow) {
+    platform->OnNextModal([&](WindowHandle about) {
+      boxUp(about);
+      EXPECT_TRUE(platform->WindowEnabled(about));
+      platform->PressKey(VK_ESCAPE_KEY);
+    });
+    form->AboutDialog();
+    EXPECT_EQ(platform->modalsLeftOpen, 0) << "the About window lost its keys after the box";
+  } else {
+    boxUp(form->Handle());
+    EXPECT_TRUE(platform->WindowEnabled(form->Handle()));
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(platform->keysLost, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, MenuUnderABox,
+                         ::testing::Values(BoxOwnerCase{"OverTheMeter", false},
+                                           BoxOwnerCase{"OverTheAboutWindow", true}),
+                         [](const ::testing::TestParamInfo<BoxOwnerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "framework/form.h"
 #include "framework/std_controls.h"
 #include "framework/hotkey.h"
+#include "framework/platform.h"
 #include "app/tray_thread.h"
 #include "framework/conversions.h"
 #include "tests/unit/tray_picture.h"
@@ -161,6 +162,21 @@ TEST_F(HotKeyComponentTest, PressUnderAModalDialogBringsTheDialogForward) {
     platform->PressKey(VK_ESCAPE_KEY);
   });
   EXPECT_EQ(dialog.ShowModal(), mrCancel);
+  EXPECT_EQ(pressed, std::vector<int32_t>{5});
+}
+
+// A message box disables the window it is shown over: the box comes forward in its place.
+TEST_F(HotKeyComponentTest, PressUnderAMessageBoxBringsTheBoxForward) {
+  ASSERT_TRUE(hotKey->SetHotKey(5, scShift | 'Z'));
+  owner->Show();
+  platform->OnNextMessageBox([&](const HeadlessBackend::MessageBoxRecord&) {
+    platform->SetForegroundWindow(HeadlessBackend::kOtherProgramWindow);
+    Press(MOD_SHIFT_FLAG, 'Z');
+    EXPECT_NE(platform->MessageBoxWindow(), 0u);
+    EXPECT_TRUE(platform->IsForegroundWindow(platform->MessageBoxWindow()));
+    return 1;
+  });
+  ShowMessageBox(owner->Handle(), "box", "caption", MB_OK_FLAG);
   EXPECT_EQ(pressed, std::vector<int32_t>{5});
 }
 

@@ -304,6 +304,9 @@ TEST_F(MainFormTest, NumericArgumentOptimisesThatAmountAndQuits) {
             ? std::vector<std::string>{"一度に最適化できるのは 1024MB までです。2000MB の指定は 1024MB で実行しました"}
             : std::vector<std::string>{};
     EXPECT_EQ(BoxTexts(), named) << c.arg;
+    // Such a start ends after its run: its box closes by itself, so that one started every
+    // hour cannot pile up boxes.
+    for (const auto& box : platform->messageBoxes) EXPECT_GT(box.timeoutMs, 0u) << c.arg;
   }
 }
 

@@ -244,4 +244,54 @@ TEST_F(SingleCopyTest, CopyStartedBesideAnUnansweringOneSaysSoInItsBalloon) {
   EXPECT_NE(platform->TheTrayEntry()->balloons.front().text.find("応答しない"), std::string::npos);
 }
 
+
+// A scheduled task that starts the program with more than one run takes, every hour: the
+// running copy says so in the run's balloon (or in a balloon of its own when results are not
+// shown) and shows no box, which would wait behind the user's window, one inside the other.
+struct AboveLargestCase {
+  const char* name;
+  bool resultShown;
+  const char* balloonTitle;
+};
+
+class AmountAboveLargestHandedOver : public SingleCopyTest,
+                                     public testing::WithParamInterface<AboveLargestCase> {};
+
+TEST_P(AmountAboveLargestHandedOver, IsSaidInABalloonAndNothingWaits) {
+  const AboveLargestCase& c = GetParam();
+  if (!c.resultShown) WriteSettings("[TrayIcon]\r\nResultFlag=0\r\n");
+  StartFirst();
+  const std::string note = "一度に最適化できるのは 1024MB までです。2048MB の指定は 1024MB で実行しました";
+  const size_t balloonsBefore = platform->TheTrayEntry()->balloons.size();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(StartOnce(second, {"Velmora.exe", "2048"}), CopyStart::HandedOver);
+    app->ProcessMessages();
+  }
+  EXPECT_EQ(Commits(), 3 * 1024);
+  EXPECT_TRUE(platform->messageBoxes.empty()) << platform->messageBoxes.front().text;
+  EXPECT_TRUE(second.messageBoxes.empty());
+  const auto& balloons = platform->TheTrayEntry()->balloons;
+  ASSERT_EQ(balloons.size(), balloonsBefore + 3);
+  for (size_t i = balloonsBefore; i < balloons.size(); ++i) {
+    EXPECT_EQ(balloons[i].title, c.balloonTitle);
+    EXPECT_NE(balloons[i].text.find(note), std::string::npos) << balloons[i].text;
+  }
+  // An amount one run can take adds nothing to the balloon.
+  EXPECT_EQ(StartOnce(second, {"Velmora.exe", "16"}), CopyStart::HandedOver);
+  EXPECT_EQ(balloons.size(), balloonsBefore + (c.resultShown ? 4 : 3));
+  if (c.resultShown) EXPECT_EQ(balloons.back().text.find("1024MB"), std::string::npos);
+  // Nothing of ours is left up, and the tray menu opens over an owner that takes the keys.
+  EXPECT_EQ(platform->MessageBoxWindow(), 0u);
+  platform->TrayMouseEvent(TrayMouse::RightDown, 1000, 750);
+  ASSERT_EQ(platform->shownMenus.size(), 1u);
+  EXPECT_EQ(platform->shownMenus[0].owner, form->Handle());
+  EXPECT_TRUE(platform->WindowEnabled(platform->shownMenus[0].owner));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, AmountAboveLargestHandedOver,
+    testing::Values(AboveLargestCase{"InTheResultBalloon", true, "空きメモリの量"},
+                    AboveLargestCase{"InABalloonOfItsOwn", false, "Velmora"}),
+    [](const testing::TestParamInfo<AboveLargestCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

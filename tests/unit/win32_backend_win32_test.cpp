@@ -99,4 +99,50 @@ TEST(Win32BackendTest, RunningUnderWineIsToldAtRunTime) {
   EXPECT_EQ(backend.RunningUnderWine(), wineKey);
 }
 
+// What the system tells of the window in front while a message box is up over a form (the
+// form owned by the hidden application window, as every form is): the box, not the disabled
+// form; with nothing up, the hidden owner, which takes no input.
+struct BoxWatch {
+  Win32Backend* backend = nullptr;
+  WindowHandle form = 0;
+  HWND box = nullptr;
+  WindowHandle inFront = 0;
+  bool formEnabled = true;
+};
+BoxWatch g_boxWatch;
+
+void CALLBACK WatchTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowW(L"#32770", L"Velmora popup test");
+  if (!box) return;
+  KillTimer(nullptr, timer);
+  g_boxWatch.box = box;
+  g_boxWatch.inFront = g_boxWatch.backend->LastActivePopup(g_boxWatch.form);
+  g_boxWatch.formEnabled = IsWindowEnabled(reinterpret_cast<HWND>(g_boxWatch.form)) != FALSE;
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST(Win32BackendTest, TheWindowInFrontOfAFormIsTheMessageBoxUpOverIt) {
+  Win32Backend backend(GetModuleHandleW(nullptr), L"PopupFront");
+  struct Sink : WindowSink {
+    bool Dispatch(TMessage&) override { return false; }
+  } sink;
+  WindowParams params;
+  params.caption = "meter";
+  params.width = 80;
+  params.height = 60;
+  const WindowHandle form = backend.CreateFormWindow(&sink, params);
+  ASSERT_NE(form, 0u);
+  EXPECT_EQ(backend.LastActivePopup(form), 0u) << "nothing up: the hidden owner answers";
+  g_boxWatch = BoxWatch{&backend, form};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, WatchTheBox);
+  ASSERT_NE(timer, 0u);
+  MessageBoxW(reinterpret_cast<HWND>(form), L"box", L"Velmora popup test", MB_OK);
+  KillTimer(nullptr, timer);
+  ASSERT_NE(g_boxWatch.box, nullptr);
+  EXPECT_FALSE(g_boxWatch.formEnabled) << "the box disables its owner";
+  EXPECT_EQ(g_boxWatch.inFront, reinterpret_cast<WindowHandle>(g_boxWatch.box));
+  EXPECT_NE(backend.LastActivePopup(form), reinterpret_cast<WindowHandle>(g_boxWatch.box)) << "the box is gone";
+  backend.DestroyWindow(form);
+}
+
 }  // namespace
