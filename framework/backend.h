@@ -61,6 +61,27 @@ struct HighContrastTheme {
   bool operator==(const HighContrastTheme&) const = default;
 };
 
+// The Windows releases whose taskbars differ in look.
+enum class WindowsRelease { Vista, Seven, Eight /* 8 and 8.1 */, Ten /* 10 and 11 */ };
+
+// What the system says of how its taskbar is drawn: the facts that tell a light taskbar from a
+// dark one on every Windows (framework/desktop.h decides from them).
+struct TaskbarLook {
+  WindowsRelease release = WindowsRelease::Ten;
+  // The user's choice between a light and a dark taskbar (SystemUsesLightTheme); only Windows 10
+  // from 1903 and Windows 11 keep one.
+  std::optional<bool> lightTheme = false;
+  // A visual style is active (IsThemeActive); without one the look is Classic.
+  bool visualStyle = true;
+  // Desktop composition is on (DwmIsCompositionEnabled): Aero's glass. Always on from Windows 8.
+  bool composition = true;
+  // The colorization colour (DwmGetColorizationColor) as RGB (0x00BBGGRR), where it can be read.
+  std::optional<int32_t> colorization;
+  // The button face colour (COLOR_3DFACE), which the Classic taskbar is drawn in.
+  int32_t buttonFace = 0x00F0F0F0;
+  bool operator==(const TaskbarLook&) const = default;
+};
+
 // Receives the messages of a window created by the backend.
 class WindowSink {
  public:
@@ -259,11 +280,11 @@ class Backend {
   // --- high contrast ---------------------------------------------------------------------------
   // The theme's window text and window colours while a high-contrast theme is on, else nothing.
   virtual std::optional<HighContrastTheme> HighContrast() = 0;
-  // Whether the taskbar is light: Windows 10 and later say so per user (the Personalize key's
-  // SystemUsesLightTheme); a taskbar of a system that does not say is dark.
-  virtual bool TaskbarIsLight() = 0;
-  // Called on the user-interface thread when the system colours, the high-contrast setting or
-  // the taskbar's theme may have changed; the receiver reads them again.
+  // How the taskbar is drawn now, as the system tells it.
+  virtual TaskbarLook ReadTaskbarLook() = 0;
+  // Called on the user-interface thread when the system colours, the high-contrast setting,
+  // the taskbar's theme, the visual style or desktop composition may have changed; the receiver
+  // reads them again.
   virtual void SetColorChangeHandler(std::function<void()> handler) = 0;
 
   // --- the interactive tray: popup menus, the pointer, painted and dragged windows --------

@@ -20,9 +20,11 @@ bool FullScreenOrPresenting();
 // nothing while none is on. Application->OnColorChange tells when to ask again.
 std::optional<HighContrastTheme> HighContrastColors();
 
-// Whether the taskbar is light (else dark, as every taskbar before Windows 10 is).
+// Whether the taskbar is light, so that a figure on it is drawn black (else white).
 // Application->OnColorChange tells when to ask again.
 bool TaskbarIsLight();
+// The same, decided from what the system says of its taskbar.
+bool TaskbarIsLight(const TaskbarLook& look);
 
 // The user's roaming application-data folder; "" when the system names none.
 std::string UserDataFolder();

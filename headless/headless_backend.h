@@ -169,10 +169,12 @@ class HeadlessBackend : public Backend {
   // change is announced at once, as the system broadcasts it.
   void SetHighContrast(std::optional<HighContrastTheme> theme);
   std::optional<HighContrastTheme> HighContrast() override { return highContrast_; }
-  // The user switches the taskbar between dark (as it starts) and light; announced as Windows
-  // announces it, with a change of settings.
+  // The system's taskbar takes another look (it starts as Windows 11's dark one): another
+  // Windows, visual style, composition or colour; announced as the system announces a change.
+  void SetTaskbarLook(const TaskbarLook& look);
+  // The user of Windows 10 or 11 switches the taskbar between dark and light.
   void SetTaskbarLight(bool light);
-  bool TaskbarIsLight() override { return taskbarLight_; }
+  TaskbarLook ReadTaskbarLook() override { return taskbarLook_; }
   void SetColorChangeHandler(std::function<void()> handler) override { colorChanged_ = std::move(handler); }
   // The foreground as the system moves it (foreground_headless.cpp): hiding the foreground
   // window gives the foreground back to the window that had it before it, as Windows does, or
@@ -436,7 +438,7 @@ class HeadlessBackend : public Backend {
   std::function<void()> displayChanged_;
   UserNotificationState notificationState_ = UserNotificationState::AcceptsNotifications;
   std::optional<HighContrastTheme> highContrast_;
-  bool taskbarLight_ = false;
+  TaskbarLook taskbarLook_;
   std::function<void()> colorChanged_;
   ScreenPoint trayAnchor_{0, 0};
 

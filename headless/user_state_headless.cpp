@@ -1,5 +1,5 @@
 // The headless backend's view of the user's state: the high-contrast theme and the taskbar's
-// theme a test switches, announced as the system announces a change of colours.
+// look a test switches, announced as the system announces a change of colours.
 #include "headless/headless_backend.h"
 
 namespace {
@@ -15,7 +15,13 @@ void HeadlessBackend::SetHighContrast(std::optional<HighContrastTheme> theme) {
   Announce(colorChanged_);
 }
 
-void HeadlessBackend::SetTaskbarLight(bool light) {
-  taskbarLight_ = light;
+void HeadlessBackend::SetTaskbarLook(const TaskbarLook& look) {
+  taskbarLook_ = look;
   Announce(colorChanged_);
+}
+
+void HeadlessBackend::SetTaskbarLight(bool light) {
+  TaskbarLook look;
+  look.lightTheme = light;
+  SetTaskbarLook(look);
 }

@@ -39,7 +39,8 @@ check() {
   imports=$($objdump -p "$exe" | awk '/DLL Name:/ {print tolower($3)}' | sort -u | tr '\n' ' ')
   for dll in $imports; do
     case "$dll" in
-      kernel32.dll|user32.dll|gdi32.dll|shell32.dll|advapi32.dll|comctl32.dll|comdlg32.dll|msvcrt.dll) ;;
+      kernel32.dll|user32.dll|gdi32.dll|shell32.dll|advapi32.dll|comctl32.dll|comdlg32.dll|msvcrt.dll|\
+      uxtheme.dll|dwmapi.dll) ;;  # the last two: the visual style and composition, Vista on
       *) echo "FAIL $exe imports $dll (not linked statically)"; status=1 ;;
     esac
   done

@@ -1,9 +1,12 @@
-// The user's state as Windows tells it: the high-contrast theme, the taskbar's light or dark
-// theme and the messages that announce a change of colours, and whether a full-screen program, a presentation or quiet hours hold
+// The user's state as Windows tells it: the high-contrast theme, how the taskbar is drawn
+// and the messages that announce a change of colours, and whether a full-screen program, a presentation or quiet hours hold
 // notifications back.
 #include "win32/win32_backend.h"
 
+#include <dwmapi.h>
 #include <shellapi.h>
+#include <uxtheme.h>
+#include <versionhelpers.h>
 
 std::optional<HighContrastTheme> Win32Backend::HighContrast() {
   HIGHCONTRASTW contrast{};
@@ -15,14 +18,29 @@ std::optional<HighContrastTheme> Win32Backend::HighContrast() {
                            static_cast<int32_t>(GetSysColor(COLOR_WINDOW))};
 }
 
-bool Win32Backend::TaskbarIsLight() {
-  // Windows 10 keeps the user's choice here; before it there is no value and the taskbar is
-  // dark. A switch comes as WM_SETTINGCHANGE "ImmersiveColorSet" (IsColorChangeMessage).
+TaskbarLook Win32Backend::ReadTaskbarLook() {
+  TaskbarLook look;
+  look.release = IsWindows10OrGreater()  ? WindowsRelease::Ten
+                 : IsWindows8OrGreater() ? WindowsRelease::Eight
+                 : IsWindows7OrGreater() ? WindowsRelease::Seven
+                                         : WindowsRelease::Vista;
+  // Windows 10 from 1903 and 11 keep the user's choice here; a switch comes as WM_SETTINGCHANGE
+  // "ImmersiveColorSet".
   DWORD light = 0, size = sizeof light;
   if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                   L"SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) != ERROR_SUCCESS)
-    return RunningUnderWine();  // Wine's own taskbar is light (the button face colour)
-  return light != 0;
+                   L"SystemUsesLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) == ERROR_SUCCESS)
+    look.lightTheme = light != 0;
+  else
+    look.lightTheme.reset();
+  look.visualStyle = IsThemeActive();
+  BOOL composition = FALSE;
+  look.composition = SUCCEEDED(DwmIsCompositionEnabled(&composition)) && composition;
+  DWORD argb = 0;
+  BOOL opaque = FALSE;
+  if (SUCCEEDED(DwmGetColorizationColor(&argb, &opaque)))  // 0xAARRGGBB
+    look.colorization = static_cast<int32_t>(((argb & 0xFF) << 16) | (argb & 0xFF00) | ((argb >> 16) & 0xFF));
+  look.buttonFace = static_cast<int32_t>(GetSysColor(COLOR_3DFACE));
+  return look;
 }
 
 void Win32Backend::SetColorChangeHandler(std::function<void()> handler) {
@@ -32,8 +50,10 @@ void Win32Backend::SetColorChangeHandler(std::function<void()> handler) {
 bool Win32Backend::IsColorChangeMessage(UINT msg) {
   // A theme switched on or off comes as a change of settings (SPI_SETHIGHCONTRAST) and of the
   // system colours; either may come alone. A switch of the taskbar between light and dark comes
-  // as a change of settings too ("ImmersiveColorSet").
-  return msg == WM_SYSCOLORCHANGE || msg == WM_SETTINGCHANGE;
+  // as a change of settings too ("ImmersiveColorSet"); a visual style, composition or the
+  // colorization colour switched each come as their own message.
+  return msg == WM_SYSCOLORCHANGE || msg == WM_SETTINGCHANGE || msg == WM_THEMECHANGED ||
+         msg == WM_DWMCOMPOSITIONCHANGED || msg == WM_DWMCOLORIZATIONCOLORCHANGED;
 }
 
 void Win32Backend::NotifyColorChange() {

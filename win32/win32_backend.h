@@ -173,7 +173,7 @@ class Win32Backend : public Backend {
 
   // --- high contrast (contrast_win32.cpp) ---
   std::optional<HighContrastTheme> HighContrast() override;
-  bool TaskbarIsLight() override;
+  TaskbarLook ReadTaskbarLook() override;
   void SetColorChangeHandler(std::function<void()> handler) override;
 
  private:

@@ -1,7 +1,8 @@
 // The tray figure in the taskbar's colours: no square behind it (the icon's mask lets the
-// taskbar show), white on a dark taskbar and black on a light one, following a switch at once;
-// high contrast still decides; the choice is the settings dialog's and the settings file's, and
-// a file without it draws as before.
+// taskbar show), white on a dark taskbar and black on a light one on every Windows' look,
+// following a switch at once; high contrast still decides; the choice is the settings dialog's
+// and the settings file's, and a file without it draws as before.
+#include <optional>
 #include <string>
 
 #include "tests/unit/tray_picture.h"
@@ -39,7 +40,7 @@ class TaskbarColoursTest : public MainFormTest {
 TEST_F(TaskbarColoursTest, FigureIsWhiteOnADarkTaskbarBlackOnALightOneAndFollowsEverySwitch) {
   WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\nFollowTaskbar=1\r\nFontColor=clNavy\r\nBackColor=clYellow\r\n");
   Start();
-  // A taskbar that says nothing of its theme is dark.
+  // Windows 11's dark taskbar, as the system starts.
   Seen seen = Now();
   EXPECT_EQ(seen.figure, "35");
   EXPECT_TRUE(seen.seeThrough);
@@ -65,6 +66,79 @@ TEST_F(TaskbarColoursTest, FigureIsWhiteOnADarkTaskbarBlackOnALightOneAndFollows
   form->MaxMemProgress(form->MaxMem, 50);
   EXPECT_EQ(Now().figure, "100");
 }
+
+// Every Windows' taskbar, as the system describes it, and the figure that reads on it.
+struct LookCase {
+  const char* name;
+  TaskbarLook look;
+  bool blackFigure;
+};
+void PrintTo(const LookCase& c, std::ostream* out) { *out << c.name; }
+
+TaskbarLook Described(WindowsRelease release, bool visualStyle, bool composition,
+                 std::optional<int32_t> colorization = std::nullopt, int32_t buttonFace = 0x00F0F0F0) {
+  TaskbarLook look;
+  look.release = release;
+  look.lightTheme.reset();  // no Windows before 10 1903 keeps the choice
+  look.visualStyle = visualStyle;
+  look.composition = composition;
+  look.colorization = colorization;
+  look.buttonFace = buttonFace;
+  return look;
+}
+
+TaskbarLook ChosenOnTen(bool light) {
+  TaskbarLook look;
+  look.lightTheme = light;
+  look.colorization = 0x00D77800;  // the accent does not colour the taskbar there
+  return look;
+}
+
+constexpr int32_t kPaleYellow = 0x0080F0FF, kNavy = 0x00800000, kSkyBlue = 0x00F0C890;
+
+class TaskbarLookTest : public TaskbarColoursTest, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(TaskbarLookTest, FigureReadsOnTheTaskbarAndSwitchesWithIt) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\nFollowTaskbar=1\r\n");
+  Start();
+  const int modifies = platform->TheTrayEntry()->modifies;
+  platform->SetTaskbarLook(GetParam().look);
+  EXPECT_EQ(platform->TheTrayEntry()->modifies, modifies + 1) << "not redrawn at once";
+  const Seen seen = Now();
+  EXPECT_EQ(seen.figure, "35");
+  EXPECT_TRUE(seen.seeThrough);
+  EXPECT_EQ(seen.ink, GetParam().blackFigure ? clBlack : clWhite);
+
+  // High contrast still decides, on every look.
+  platform->SetHighContrast(HighContrastTheme{0x0000FFFF, 0x00800000});
+  EXPECT_FALSE(Now().seeThrough);
+  const auto& icon = platform->TheTrayEntry()->icon;
+  const auto read = tray_picture::Read(icon.picture.pixels, icon.picture.width, 0x00800000);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->ink, 0x0000FFFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWindows, TaskbarLookTest,
+    testing::Values(
+        LookCase{"Windows10And11Light", ChosenOnTen(true), true},
+        LookCase{"Windows10And11Dark", ChosenOnTen(false), false},
+        LookCase{"Windows10Before1903", Described(WindowsRelease::Ten, true, true, kPaleYellow), false},
+        LookCase{"Windows8LightColour", Described(WindowsRelease::Eight, true, true, kPaleYellow), true},
+        LookCase{"Windows8DarkColour", Described(WindowsRelease::Eight, true, true, kNavy), false},
+        LookCase{"Windows8ColourUnread", Described(WindowsRelease::Eight, true, true), false},
+        // Aero's glass is dark whatever colour tints it.
+        LookCase{"Windows7Aero", Described(WindowsRelease::Seven, true, true, kSkyBlue), false},
+        LookCase{"Windows7Basic", Described(WindowsRelease::Seven, true, false), true},
+        LookCase{"VistaAero", Described(WindowsRelease::Vista, true, true, kSkyBlue), false},
+        LookCase{"VistaBasic", Described(WindowsRelease::Vista, true, false), false},
+        LookCase{"Classic", Described(WindowsRelease::Seven, false, false, std::nullopt, 0x00C0C0C0), true},
+        LookCase{"ClassicInDarkColours", Described(WindowsRelease::Vista, false, false, std::nullopt, 0x00404040), false},
+        // As a new Wine prefix tells it: Wine's own visual style, no composition, Windows 7.
+        LookCase{"WinePrefix", Described(WindowsRelease::Seven, true, false, std::nullopt, 0x00F5F5F5), true},
+        // A Wine prefix told it is Windows 10 still has no composition: 7 Basic's light taskbar.
+        LookCase{"WinePrefixAsWindows10", Described(WindowsRelease::Ten, true, false, std::nullopt, 0x00F5F5F5), true}),
+    [](const testing::TestParamInfo<LookCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TaskbarColoursTest, HighContrastTakesOverAndTheTaskbarColoursComeBackAfter) {
   WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\nFollowTaskbar=1\r\n");

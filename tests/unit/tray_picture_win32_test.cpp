@@ -6,6 +6,9 @@
 // the size it expects.
 #include <windows.h>
 
+#include <dwmapi.h>
+#include <uxtheme.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 
 #include "app/main_form.h"
 #include "app/tray_geometry.h"
+#include "framework/desktop.h"
 #include "optimiser/fake_memory_blocks.h"
 #include "probe/sources/fake_sources.h"
 #include "probe/system_probe.h"
@@ -152,32 +156,42 @@ TEST_F(TrayPictureWin32Test, OnTheTaskbarsColoursTheMaskLetsTheTaskbarShowAndASw
       RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"SystemUsesLightTheme");
     }
   };
-  // No value: Windows' taskbar is dark; Wine's own taskbar is light, and there the figure follows it.
-  const bool noValueIsLight = app.Platform().RunningUnderWine();
-  struct Step {
-    std::optional<DWORD> light;
-    uint32_t ink;
-  } steps[] = {{std::nullopt, noValueIsLight ? 0u : kWhite}, {1, 0}, {0, kWhite}, {1, 0}};
+  const std::optional<DWORD> steps[] = {std::nullopt, 1, 0, 1};
   delete form;
   form = nullptr;
-  setLight(steps[0].light);
+  setLight(std::nullopt);
+  // No value: the look the system reports decides, by the same rule on every Windows (Wine's
+  // taskbar included). The look read must be the system's own.
+  const TaskbarLook unchosen = app.Platform().ReadTaskbarLook();
+  EXPECT_EQ(unchosen.visualStyle, IsThemeActive() != FALSE);
+  BOOL composition = FALSE;
+  EXPECT_EQ(unchosen.composition, SUCCEEDED(DwmIsCompositionEnabled(&composition)) && composition);
+  EXPECT_EQ(static_cast<uint32_t>(unchosen.buttonFace), GetSysColor(COLOR_3DFACE));
+  DWORD argb = 0;  // 0xAARRGGBB
+  BOOL opaque = FALSE;
+  EXPECT_EQ(unchosen.colorization, SUCCEEDED(DwmGetColorizationColor(&argb, &opaque))
+                                       ? std::optional<int32_t>(RGB(argb >> 16, argb >> 8, argb))
+                                       : std::nullopt);
   CreateMainForm("[TrayIcon]\r\nTrayInfo=4\r\nFollowTaskbar=1\r\n");
   const int pictureSize = app.Platform().SmallIconSize();
   const TrayText placed = TrayGeometry(pictureSize).Figure(35, 0, 0);
-  for (const Step& step : steps) {
-    setLight(step.light);
+  for (const std::optional<DWORD>& step : steps) {
+    setLight(step);
     // As Windows tells every top-level window when the user switches (the program's hidden
     // application window among them).
     SendMessageW(reinterpret_cast<HWND>(app.Platform().ApplicationWindow()), WM_SETTINGCHANGE, 0,
                  reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
-    EXPECT_EQ(app.Platform().TaskbarIsLight(), step.light ? *step.light != 0 : noValueIsLight);
+    EXPECT_EQ(app.Platform().ReadTaskbarLook().lightTheme, step ? std::optional<bool>(*step != 0) : std::nullopt);
+    const bool light = step ? *step != 0 : TaskbarIsLight(unchosen);
+    EXPECT_EQ(TaskbarIsLight(), light);
+    const uint32_t ink = light ? 0 : kWhite;
     Pixels mask;
     const Pixels picture = ReadIcon(form->TrayIcon->Icon().Handle(), &mask);
     // The mask: black on the figure only; the picture: the figure's colour there, black around.
     EXPECT_EQ(AsColours(mask), tray_picture::Reference(pictureSize, placed, 0, kWhite))
-        << step.light.value_or(9);
-    EXPECT_EQ(AsColours(picture), tray_picture::Reference(pictureSize, placed, static_cast<int32_t>(step.ink), 0))
-        << step.light.value_or(9);
+        << step.value_or(9);
+    EXPECT_EQ(AsColours(picture), tray_picture::Reference(pictureSize, placed, static_cast<int32_t>(ink), 0))
+        << step.value_or(9);
   }
   if (had) setLight(before);
   else setLight(std::nullopt);
