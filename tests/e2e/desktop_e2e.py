@@ -4,7 +4,9 @@ user can write, start with Windows, and hotkeys that another program holds.
 Each function takes the end-to-end runner's module (run_e2e), for its check, shots and menu
 helpers."""
 import os
+import re
 import shutil
+import struct
 import subprocess
 import time
 
@@ -112,6 +114,67 @@ def second_start_hands_over_to_the_running_copy(e2e):
         (harness.peak_resident_kb(v.exe) or 0) - before))
     check(v.running(), "the running copy ended")
     harness.end_session(DESKTOP)
+
+
+def built_version():
+    """The version framework/version.h gives the build: (major, minor)."""
+    with open(os.path.join(harness.ROOT, "framework", "version.h")) as f:
+        text = f.read()
+    return tuple(int(re.search(r"#define VELMORA_VERSION_%s (\d+)" % part, text).group(1))
+                 for part in ("MAJOR", "MINOR"))
+
+
+def give_version(exe, major, minor):
+    """Gives the exe another version in its version resource (the fixed part, which Explorer
+    shows and the program compares), as a later release carries: the program itself unchanged."""
+    with open(exe, "r+b") as f:
+        data = bytearray(f.read())
+        key = data.find("VS_VERSION_INFO".encode("utf-16-le"))
+        at = data.find(struct.pack("<I", 0xFEEF04BD), key) if key >= 0 else -1
+        if at < 0:
+            raise AssertionError("no version resource in %s" % exe)
+        version = (major << 16) | minor
+        struct.pack_into("<IIII", data, at + 8, version, 0, version, 0)  # file, then product
+        f.seek(0)
+        f.write(data)
+
+
+def newer_version_takes_the_running_copys_place(e2e):
+    """A newer release unpacked into another folder and started while the old one runs: the old
+    copy stores its settings and ends, and the new one runs in its place, its icon in the tray."""
+    check = e2e.check
+    old = Velmora(e2e.WORK, "takeover-old")
+    old.write_settings("[TrayIcon]\nBackColor=clRed\n")  # the application icon (TrayInfo 5)
+    old.start(desktop=DESKTOP)
+    e2e.tray_started(old, "takeover-0")
+    major, minor = built_version()
+    new = Velmora(e2e.WORK, "takeover-new")
+    give_version(new.exe, major, minor + 1)
+    new.write_settings("[TrayIcon]\nTrayInfo=4\nBackColor=clRed\n")  # free memory on red
+    started = time.monotonic()
+    new.start(desktop=DESKTOP)
+    check(harness.wait_for(lambda: copies_running(old.exe) == 0, 30), "the old copy runs on")
+    e2e.FIGURES.append(("newer start until the old copy ended, s", time.monotonic() - started))
+    # Stored on its way out, as Exit stores it: a copy that was killed writes nothing.
+    check(old.settings() == b"[TrayIcon]\r\nBackColor=clRed\r\nTrayInfo=5\r\n",
+          "the old copy's settings hold %r" % old.settings())
+
+    def new_icon_alone():
+        counts = harness.colour_counts(harness.screenshot(e2e.shot("takeover-1")), harness.WIDE_TRAY_BOX)
+        return counts.get(e2e.RED, 0) >= 100 and counts.get(e2e.ICON_GREEN, 0) == 0
+    check(harness.wait_for(new_icon_alone, 20, step=0.5),
+          "the tray does not show the new copy's icon alone: %r" % harness.colour_counts(
+              harness.screenshot(e2e.shot("takeover-2")), harness.WIDE_TRAY_BOX))
+    check(copies_running(new.exe) == 1, "%d new copies run" % copies_running(new.exe))
+    # The same version from another folder hands over, as before: the newer runs on alone.
+    same = Velmora(e2e.WORK, "takeover-same")
+    give_version(same.exe, major, minor + 1)
+    subprocess.run(in_desktop(same.exe), env=harness.wine_env(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+    check(copies_running(same.exe) == 0 and copies_running(new.exe) == 1,
+          "a start of the same version did not hand over")
+    harness.end_session(DESKTOP)
+    check(new.ended_within(20), "the new copy did not end with the session")
 
 
 def read_only_folder(folder):

@@ -641,6 +641,7 @@ def desktop_test(name):
 
 
 for _name in ("second_start_hands_over_to_the_running_copy",
+              "newer_version_takes_the_running_copys_place",
               "exe_in_a_read_only_folder_keeps_its_settings_in_the_application_data_folder",
               "start_with_windows_box_writes_and_removes_the_run_value",
               "hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box",
