@@ -78,6 +78,7 @@ CopyStart TakePlaceOfEndingCopy(Backend& backend) {
   const uint32_t start = backend.TickCount();
   for (;;) {
     if (backend.ClaimInstance(TakesLaterStart, ServeLaterStart)) return CopyStart::RunHere;
+    // It gave way but has not ended: this start runs beside it, as beside one that never answers.
     if (backend.TickCount() - start >= kGiveWayWaitMs) return CopyStart::RunBeside;
     backend.PauseBeforeRetry(kRetryPauseMs);
   }

@@ -171,8 +171,9 @@ def newer_version_takes_the_running_copys_place(e2e):
     give_version(same.exe, major, minor + 1)
     subprocess.run(in_desktop(same.exe), env=harness.wine_env(), stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=60)
-    check(copies_running(same.exe) == 0 and copies_running(new.exe) == 1,
-          "a start of the same version did not hand over")
+    check(harness.wait_for(lambda: copies_running(same.exe) == 0, 15) and copies_running(new.exe) == 1,
+          "a start of the same version did not hand over: %d and %d copies run"
+          % (copies_running(same.exe), copies_running(new.exe)))
     harness.end_session(DESKTOP)
     check(new.ended_within(20), "the new copy did not end with the session")
 
