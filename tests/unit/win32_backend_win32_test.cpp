@@ -131,13 +131,14 @@ TEST(Win32BackendTest, FinalPathNameFollowsLinksAndIsGivenInTheLongForm) {
       GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSymbolicLinkW")));
   constexpr DWORD kUnprivileged = 2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
   const bool linked = create && (create(link.c_str(), target.c_str(), kUnprivileged) || create(link.c_str(), target.c_str(), 0));
-  if (linked) {
-    EXPECT_EQ(backend.FinalPathName(narrow(link)), final);
-    DeleteFileW(link.c_str());
-  }
+  const std::optional<std::string> through = linked ? backend.FinalPathName(narrow(link)) : std::nullopt;
+  if (linked) DeleteFileW(link.c_str());
   DeleteFileW(target.c_str());
   RemoveDirectoryW(folder.c_str());
   if (!linked) GTEST_SKIP() << "this system made no symbolic link";
+  // Wine makes the link but does not open a file through it, as Windows does.
+  if (!through && backend.RunningUnderWine()) GTEST_SKIP() << "Wine does not open files through its links";
+  EXPECT_EQ(through, final);
 }
 
 // The version the program carries is its version resource's.
