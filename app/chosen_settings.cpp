@@ -43,14 +43,17 @@ void TMainForm::ApplySettings(const TChosenSettings& s) {
 
 namespace {
 constexpr const char* kStartupEntryName = "Velmora";
-// The command the log-on runs: this program, quoted, as its path may hold spaces.
-std::string StartupCommand() { return "\"" + ExecutablePath() + "\""; }
 }  // namespace
 
+// The path this copy was started by: where winget linked it, the link, which its upgrades keep.
 bool TMainForm::StartsWithWindows() const {
-  return ::StartsWithWindows(kStartupEntryName, StartupCommand());
+  return ::StartsWithWindows(kStartupEntryName, ExecutablePath());
 }
 
 void TMainForm::SetStartWithWindows(bool on) {
-  ::SetStartWithWindows(kStartupEntryName, StartupCommand(), on);
+  ::SetStartWithWindows(kStartupEntryName, ExecutablePath(), on);
+}
+
+void TMainForm::FollowMovedStartupEntry() {
+  ::FollowMovedStartupEntry(kStartupEntryName, ExecutablePath());
 }

@@ -216,6 +216,7 @@ void TMainForm::FormCreate(TObject*) {
 }
 
 void TMainForm::StartUp() {
+  FollowMovedStartupEntry();
   settingsFile_ = ChooseSettingsFile();
   RestoreCutShortWrite(settingsFile_);
   {

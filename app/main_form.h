@@ -153,6 +153,9 @@ class TMainForm : public TForm, public TSettingsHost {
   std::vector<int> RefusedHotKeys() const override { return refusedHotKeys_; }
   bool StartsWithWindows() const override;
   void SetStartWithWindows(bool on) override;
+  // An upgrade that moved the program left the user's start-up entry naming a file that is
+  // gone: the entry follows this copy (framework/desktop.h says which entries).
+  void FollowMovedStartupEntry();
   // The lines that name the refused hotkeys for the user ("" when none was refused).
   std::string RefusedHotKeysText() const;
 

@@ -17,7 +17,8 @@ int RunVelmora(std::unique_ptr<Backend> backend, std::vector<std::string> args);
 
 // What a start with these arguments does about a copy already running: a start with an amount
 // hands over "optimise that amount" (the amount in decimal) and otherwise optimises by itself
-// and ends; any other start stays resident unless a running copy takes "show the meter" (empty).
+// and ends; any other start stays resident unless a running copy takes "show the meter" (its
+// version, framework/single_copy.h): a running copy of an older version ends and this one stays.
 CopyStart StartOnce(Backend& backend, const std::vector<std::string>& args);
 
 // Hands what later starts ask for to the main form (once it exists).

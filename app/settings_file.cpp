@@ -10,23 +10,28 @@ namespace {
 char SeparatorOf(const std::string& folder) {
   return folder.find('\\') == std::string::npos && folder.find('/') != std::string::npos ? '/' : '\\';
 }
-// winget unpacks a portable package into a folder of its own under
-// %LOCALAPPDATA%\Microsoft\WinGet\Packages and replaces that folder at every upgrade and
-// removes it at uninstall: a settings file beside the exe there would go with it.
-bool InFolderReplacedByUpdates(const std::string& exePath) {
+}  // namespace
+
+// winget unpacks a portable package into a folder of its own under WinGet\Packages (in
+// %LOCALAPPDATA%\Microsoft for the user, in Program Files for the machine), replaces that folder
+// at every upgrade and removes it at uninstall: a settings file beside the exe there would go
+// with it.
+bool InWingetPackageFolder(const std::string& exePath) {
   std::string path = exePath;
   for (char& c : path) {
     if (c == '/') c = '\\';
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return path.find("\\microsoft\\winget\\packages\\") != std::string::npos;
+  return path.find("\\winget\\packages\\") != std::string::npos;
 }
-}  // namespace
 
 std::string ChooseSettingsFile() {
-  const std::string exe = ExecutablePath();
+  // Started through a link (winget's in WinGet\Links, on PATH), the program's own folder is
+  // where the link leads: a start from Explorer then reads the same file, and nothing is left
+  // in the links' folder.
+  const std::string exe = FinalPathOf(ExecutablePath());
   const std::string beside = SettingsPathFor(exe);
-  if (!InFolderReplacedByUpdates(exe) && CanWriteIniFile(beside)) return beside;
+  if (!InWingetPackageFolder(exe) && CanWriteIniFile(beside)) return beside;
   const std::string data = UserDataFolder();
   if (data.empty()) return beside;
   const char separator = SeparatorOf(data);

@@ -13,11 +13,11 @@ out=$(realpath -m "${1:-build/guide-pictures}")
 language=${2:-ja}
 source scripts/wine-env.sh
 case $language in
-  ja) export WINEPREFIX=$PWD/build/wineprefix-pictures ;;
-  en) export WINEPREFIX=$PWD/build/wineprefix-pictures-en
-      export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 ;;
+  ja) export WINEPREFIX=$PWD/build/wineprefix-pictures WINE_LOCALE=ja_JP.UTF-8 ;;
+  en) export WINEPREFIX=$PWD/build/wineprefix-pictures-en WINE_LOCALE=en_US.UTF-8 ;;
   *) echo "pictures: no language $language (ja or en)" >&2; exit 2 ;;
 esac
+export LANG=$WINE_LOCALE LC_ALL=$WINE_LOCALE
 if ! locale -a 2>/dev/null | grep -qix "${LANG%%.*}\.utf-\?8"; then
   echo "pictures: the locale $LANG is missing (scripts/install-deps.sh makes it)" >&2
   exit 1

@@ -427,17 +427,24 @@ class Backend {
   // The resolution of that monitor: each may have a scale of its own. The screen's
   // (ScreenDpi) where the system has no per-monitor resolution.
   virtual int MonitorDpiAt(ScreenPoint point) = 0;
+  // What the running copy answers a later start.
+  enum class InstanceAnswer {
+    NotTaken,  // it does not serve the request now (it is starting or ending)
+    Taken,     // it serves it
+    GivesWay,  // it ends, so that the later start runs in its place
+  };
   // Takes the name that marks the running copy of the program in this user's session. True
   // when no copy held it: from then on what later starts hand over arrives on the
   // user-interface thread, as sent (outside input: the receiver checks it). takes decides at
-  // once whether this copy serves the request, and its answer is what the later start hears;
-  // when it is yes, serve runs right after the later start has that answer. False when another
-  // copy holds the name.
-  virtual bool ClaimInstance(std::function<bool(const std::string& request)> takes,
+  // once what this copy does with the request, and its answer is what the later start hears;
+  // unless it is NotTaken, serve runs right after the later start has that answer. False when
+  // another copy holds the name.
+  virtual bool ClaimInstance(std::function<InstanceAnswer(const std::string& request)> takes,
                              std::function<void(const std::string& request)> serve) = 0;
   // What handing a request over came to.
   enum class HandOver {
     Taken,     // the running copy serves it
+    GivenWay,  // the running copy ends so that this start takes its place
     NotTaken,  // it answered that it does not (it is starting or ending)
     NoAnswer,  // the name is held, but no copy that may be trusted with it answered in time
     NoCopy,    // nobody holds the name
@@ -456,4 +463,10 @@ class Backend {
   virtual bool RemoveStartupEntry(const std::string& name) = 0;
   // The user's own (roaming) application-data folder, UTF-8; "" when the system names none.
   virtual std::string UserDataFolder() = 0;
+  // The path of the file every link on the way to it leads to, as the system gives it (on
+  // Windows "\\?\C:\..." or "\\?\UNC\server\share\..."); nothing when it cannot be followed.
+  virtual std::optional<std::string> FinalPathName(const std::string& path) = 0;
+  // The version this program carries (its version resource: major, minor, build and revision,
+  // 16 bits each, the major in the top bits), so that two copies compare as numbers.
+  virtual uint64_t ProgramVersion() = 0;
 };

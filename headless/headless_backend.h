@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/backend.h"
+#include "framework/version.h"
 #include "framework/messages.h"
 #include "headless/headless_records.h"
 
@@ -497,7 +498,7 @@ class HeadlessBackend : public Backend {
   // Runs in each pause of a start that waits for the running copy (tests let that copy finish
   // its start-up here), with the time waited so far.
   std::function<void(uint32_t waitedMs)> whilePausing;
-  bool ClaimInstance(std::function<bool(const std::string& request)> takes,
+  bool ClaimInstance(std::function<InstanceAnswer(const std::string& request)> takes,
                      std::function<void(const std::string& request)> serve) override;
   HandOver HandToRunningInstance(const std::string& request, uint32_t waitMs) override;
   void PauseBeforeRetry(uint32_t ms) override;
@@ -516,6 +517,16 @@ class HeadlessBackend : public Backend {
   void SetUserDataFolder(std::string folder) { userDataFolder_ = std::move(folder); }
   std::string UserDataFolder() override { return userDataFolder_; }
 
+  // What the system answers for a path's final path, as Windows writes it ("\\?\C:\...");
+  // unset, or nothing, as when it cannot follow the path.
+  std::function<std::optional<std::string>(const std::string& path)> finalPathName;
+  std::optional<std::string> FinalPathName(const std::string& path) override {
+    return finalPathName ? finalPathName(path) : std::nullopt;
+  }
+  // The version this copy carries (default: the one the build gives, framework/version.h).
+  void SetProgramVersion(uint64_t version) { version_ = version; }
+  uint64_t ProgramVersion() override { return version_; }
+
   ~HeadlessBackend() override;
 
  private:
@@ -528,11 +539,12 @@ class HeadlessBackend : public Backend {
   bool tellingDpiChange_ = false;
   std::vector<Monitor> monitors_;
   std::string session_ = "1", user_ = "user";
-  std::function<bool(const std::string&)> takesRequest_;
+  std::function<InstanceAnswer(const std::string&)> takesRequest_;
   std::function<void(const std::string&)> serveRequest_;
   InstanceWindow instanceWindow_ = InstanceWindow::Answers;
   uint32_t integrity_ = 0x2000;
   uint32_t paused_ = 0;
   bool refuseStartupChanges_ = false;
   std::string userDataFolder_;
+  uint64_t version_ = uint64_t{VELMORA_VERSION_MAJOR} << 48 | uint64_t{VELMORA_VERSION_MINOR} << 32;
 };

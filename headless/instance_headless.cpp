@@ -19,7 +19,7 @@ HeadlessBackend::~HeadlessBackend() {
   if (it != names.end() && it->second == this) names.erase(it);
 }
 
-bool HeadlessBackend::ClaimInstance(std::function<bool(const std::string& request)> takes,
+bool HeadlessBackend::ClaimInstance(std::function<InstanceAnswer(const std::string& request)> takes,
                                     std::function<void(const std::string& request)> serve) {
   auto [it, claimed] = ClaimedNames().emplace(InstanceName(), this);
   if (claimed) {
@@ -50,10 +50,11 @@ Backend::HandOver HeadlessBackend::HandToRunningInstance(const std::string& requ
     case InstanceWindow::Answers:
       break;
   }
-  if (!running->takesRequest_ || !running->takesRequest_(request)) return answer(HandOver::NotTaken);
+  const InstanceAnswer taken = running->takesRequest_ ? running->takesRequest_(request) : InstanceAnswer::NotTaken;
+  if (taken == InstanceAnswer::NotTaken) return answer(HandOver::NotTaken);
   handedOver.push_back(request);
   if (running->serveRequest_) running->serveRequest_(request);
-  return answer(HandOver::Taken);
+  return answer(taken == InstanceAnswer::GivesWay ? HandOver::GivenWay : HandOver::Taken);
 }
 
 void HeadlessBackend::PauseBeforeRetry(uint32_t ms) {

@@ -2,7 +2,7 @@
 # Runs one test program in N processes side by side, each with its share of the tests (the
 # test framework's own sharding), and prints each share's output in turn, then
 #   NAME: P passed, F failed
-# over all of them. Fails when any share fails.
+# over all of them. Fails when any share fails, or when the shares together ran no test.
 #   bash scripts/gtest-shards.sh N TEST-PROGRAM [ARGS...]
 set -uo pipefail
 shards=$1 program=$2
@@ -26,4 +26,9 @@ for ((i = 0; i < shards; ++i)); do
   passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0}))
 done
 echo "$(basename "$program"): $passed passed, $failed failed"
+# A filter that selects nothing leaves every share empty: nothing was tested.
+if ((passed + failed == 0)); then
+  echo "$(basename "$program"): no test matches the filter" >&2
+  exit 1
+fi
 exit $((status || failed > 0))

@@ -10,7 +10,7 @@ cmake --build --preset windows-x64 -j"$(nproc)" --target Velmora
 source scripts/wine-env.sh
 # VELMORA_LANG=en: an English Windows (a prefix of its own), where the program speaks English.
 if [ "${VELMORA_LANG:-ja}" = en ]; then
-  export LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
+  WINE_LOCALE=en_US.UTF-8
   export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix-en-run}
 fi
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix}

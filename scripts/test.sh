@@ -58,6 +58,13 @@ account() {  # account NAME LOG STATUS SECONDS [build]
                s/^[0-9]+% tests passed, [0-9]+ tests? failed out of ([0-9]+)$/\1/p' "$log.txt" | tail -n 1)
   f=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below:$/\1/p; s/^.*: [0-9]+ passed, ([0-9]+) failed$/\1/p;
                s/^[0-9]+% tests passed, ([0-9]+) tests? failed out of [0-9]+$/\1/p' "$log.txt" | tail -n 1)
+  # A runner whose filter selected nothing tested nothing: that is no pass (one empty share of
+  # a sharded run is none of this: the run's total counts).
+  if ((${p:-0} == 0 && ${f:-0} == 0)) &&
+    grep -qE '^(\[==========\] 0 tests from 0 test suites ran|No tests were found)' "$log.txt"; then
+    echo "$name: no test matches its filter"
+    ok=0 p=0 f=1
+  fi
   if [ -z "$p$f" ]; then p=$ok; f=$((1 - ok)); fi
   if [ "$kind" = build ]; then p=0 f=0; fi
   # A ctest total counts the failed tests too.
@@ -103,11 +110,12 @@ collect() {  # collect PID...
 caller_locale=$(export -p | grep -E '^declare -x (LANG|LC_ALL)=' || true)
 in_caller_locale() { (unset LANG LC_ALL; eval "$caller_locale"; "$@"); }
 source scripts/wine-env.sh
+export LANG=$WINE_LOCALE LC_ALL=$WINE_LOCALE  # the Wine steps below; the builds keep the caller's
 prefixes=("$PWD/build/wineprefix-test" "$PWD/build/wineprefix-test2" "$PWD/build/wineprefix-en")
 export E2E_ENGLISH_PREFIX=${prefixes[2]}
 boot_prefix() {  # boot_prefix PREFIX [LOCALE]
-  WINEPREFIX=$1 LOCALE=${2:-} timeout 300 bash -c \
-    'source scripts/wine-env.sh; [ -z "$LOCALE" ] || export LANG=$LOCALE LC_ALL=$LOCALE; ensure_wine_prefix_checked'
+  WINEPREFIX=$1 WINE_LOCALE=${2:-$WINE_LOCALE} timeout 300 bash -c \
+    'source scripts/wine-env.sh; ensure_wine_prefix_checked'
 }
 boot_prefixes() {
   local first english rc
@@ -177,6 +185,7 @@ in_wine_desktop() {  # in_wine_desktop SECONDS TESTS-EXE ARGS...
     --gtest_output="xml:$(winepath -w "$report" 2>/dev/null)" "$@" || return
   grep -qE '<testsuites [^>]*failures="0"[^>]*errors="0"' "$report" 2>/dev/null ||
     { echo "the tests in the Wine desktop did not all pass"; return 1; }
+  grep -qE '<testsuites tests="[1-9]' "$report" || { echo "no test matches the filter $*"; return 1; }
 }
 # Tests that show windows (menus, the pop-up meter, dialogs) run inside a virtual desktop, as the
 # program does: outside one, Wine stalls on every window shown or hidden.

@@ -4,8 +4,11 @@ export WINELOADER=/usr/lib/wine/wine64
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-wine64() { "$WINELOADER" "$@"; }
+# Wine takes the display language from the locale: Japanese unless WINE_LOCALE names another.
+# Only Wine's commands get it (wine64; a script that runs $WINELOADER itself exports it), so
+# that sourcing this file leaves the shell's own locale as it was.
+WINE_LOCALE=${WINE_LOCALE:-ja_JP.UTF-8}
+wine64() { LANG=$WINE_LOCALE LC_ALL=$WINE_LOCALE "$WINELOADER" "$@"; }
 
 # The fonts Windows has under the names the program asks for, as Debian's fonts-wine gives them:
 # the bitmap MS Sans Serif (sserife.fon and its kin: fixed sizes, code page 1252), Tahoma and

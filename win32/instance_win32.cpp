@@ -3,9 +3,10 @@
 // same name. A later start of the same user finds that window (message-only windows are seen
 // only inside one session's desktop), checks that its process runs as the same user at the same
 // or a higher integrity level, and sends the request with WM_COPYDATA. The receiver decides at
-// once whether it serves the request and answers so; when it does, it replies first
-// (ReplyMessage), so that the sender goes on, and then serves it: a slow optimisation never
-// holds the sender, and nothing can come between the answer and the serving.
+// once what it does with the request and answers so (FALSE: not now, TRUE: served, 2: it ends
+// for the sender, a newer version); unless it is FALSE, it replies first (ReplyMessage), so that
+// the sender goes on, and then serves it: a slow optimisation never holds the sender, and
+// nothing can come between the answer and the serving.
 #include <windows.h>
 #include <sddl.h>
 
@@ -18,6 +19,7 @@
 
 namespace {
 constexpr ULONG_PTR kRequestTag = 0x564C4D31;  // "VLM1": what a hand-over carries in dwData
+constexpr LRESULT kGivesWay = 2;  // the answer of a copy that ends for the sender
 
 class KernelHandle {
  public:
@@ -116,7 +118,7 @@ struct InstanceListener {
   std::wstring className;
   HINSTANCE module = nullptr;
   OwnedWindow window;
-  std::function<bool(const std::string&)> takes;
+  std::function<Backend::InstanceAnswer(const std::string&)> takes;
   std::function<void(const std::string&)> serve;
 
   ~InstanceListener() {
@@ -133,17 +135,20 @@ struct InstanceListener {
         return FALSE;
       // The sender's data lasts only until the answer.
       const std::string request(static_cast<const char*>(data->lpData), data->cbData);
-      if (!self->takes || !self->takes(request)) return FALSE;
-      ReplyMessage(TRUE);
+      const Backend::InstanceAnswer answer =
+          self->takes ? self->takes(request) : Backend::InstanceAnswer::NotTaken;
+      if (answer == Backend::InstanceAnswer::NotTaken) return FALSE;
+      const LRESULT result = answer == Backend::InstanceAnswer::GivesWay ? kGivesWay : TRUE;
+      ReplyMessage(result);
       if (self->serve) self->serve(request);
-      return TRUE;
+      return result;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
 };
 }  // namespace
 
-bool Win32Backend::ClaimInstance(std::function<bool(const std::string& request)> takes,
+bool Win32Backend::ClaimInstance(std::function<InstanceAnswer(const std::string& request)> takes,
                                  std::function<void(const std::string& request)> serve) {
   auto listener = std::make_shared<InstanceListener>();
   const std::wstring name = InstanceName();
@@ -195,6 +200,7 @@ Backend::HandOver Win32Backend::HandToRunningInstance(const std::string& request
                              SMTO_ABORTIFHUNG | SMTO_BLOCK, waitMs - spent, &answer))
       continue;  // hung, or gone meanwhile
     if (answer == TRUE) return HandOver::Taken;
+    if (answer == static_cast<DWORD_PTR>(kGivesWay)) return HandOver::GivenWay;
     refused = true;
   }
   return refused ? HandOver::NotTaken : HandOver::NoAnswer;

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
 
 #include "framework/application.h"
 #include "framework/exceptions.h"
+#include "framework/version.h"
 #include "win32/font_faces.h"
 #include "win32/utf.h"
 
@@ -278,6 +280,44 @@ std::string Win32Backend::ExecutablePath() {
     }
     path.resize(path.size() * 2);
   }
+}
+
+std::optional<std::string> Win32Backend::FinalPathName(const std::string& path) {
+  // Opening for no access reads nothing and lets every other user of the file go on; a folder
+  // opens only with backup semantics.
+  const HANDLE file = CreateFileW(Widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::wstring final(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= final.size()) {  // too small: n is the size it needs
+    final.resize(n + 1);
+    n = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  CloseHandle(file);
+  if (n == 0 || n >= final.size()) return std::nullopt;
+  final.resize(n);
+  return Narrow(final);
+}
+
+uint64_t Win32Backend::ProgramVersion() {
+  const uint64_t built = uint64_t{VELMORA_VERSION_MAJOR} << 48 | uint64_t{VELMORA_VERSION_MINOR} << 32;
+  // The fixed part of the version resource, which Explorer shows too: a copy whose resource
+  // says otherwise is taken at its word.
+  const HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(VS_VERSION_INFO), MAKEINTRESOURCEW(16));
+  const HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+  const auto* bytes = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
+  const DWORD size = found ? SizeofResource(nullptr, found) : 0;
+  if (!bytes) return built;
+  for (DWORD at = 0; at + sizeof(VS_FIXEDFILEINFO) <= size; at += 4) {
+    VS_FIXEDFILEINFO info;
+    memcpy(&info, bytes + at, sizeof info);
+    if (info.dwSignature == 0xFEEF04BD)
+      return uint64_t{info.dwFileVersionMS} << 32 | info.dwFileVersionLS;
+  }
+  return built;
 }
 
 int Win32Backend::ScreenDpi() {

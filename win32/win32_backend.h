@@ -73,6 +73,8 @@ class Win32Backend : public Backend {
   bool RunningUnderWine() override;
   uint16_t DisplayLanguage() override;
   std::string ExecutablePath() override;
+  std::optional<std::string> FinalPathName(const std::string& path) override;
+  uint64_t ProgramVersion() override;
   int ScreenDpi() override;
 
   // The exit code when a message box is asked for while VELMORA_NO_MODAL_BOXES is set.
@@ -154,7 +156,7 @@ class Win32Backend : public Backend {
   // startup_entry_win32.cpp) ---
   ScreenRect WorkAreaAt(ScreenPoint point) override;
   int MonitorDpiAt(ScreenPoint point) override;
-  bool ClaimInstance(std::function<bool(const std::string& request)> takes,
+  bool ClaimInstance(std::function<InstanceAnswer(const std::string& request)> takes,
                      std::function<void(const std::string& request)> serve) override;
   HandOver HandToRunningInstance(const std::string& request, uint32_t waitMs) override;
   void PauseBeforeRetry(uint32_t ms) override { ::Sleep(ms); }

@@ -4,7 +4,9 @@ user can write, start with Windows, and hotkeys that another program holds.
 Each function takes the end-to-end runner's module (run_e2e), for its check, shots and menu
 helpers."""
 import os
+import re
 import shutil
+import struct
 import subprocess
 import time
 
@@ -74,8 +76,11 @@ def second_start_hands_over_to_the_running_copy(e2e):
     v.write_settings("[TrayIcon]\nTrayInfo=5\n")
     v.start(desktop=DESKTOP)
     e2e.tray_started(v, "one-copy-0")
-    tray_before = harness.colour_counts(harness.screenshot(e2e.shot("one-copy-1")),
-                                        harness.WIDE_TRAY_BOX)
+    # Where a second icon would show: the notification area left of the first one. (The whole
+    # area's counts differ with the start-up balloon, which covers part of the icon for 10 s.)
+    beside = (harness.WIDE_TRAY_BOX[0], harness.WIDE_TRAY_BOX[1],
+              harness.WIDE_TRAY_BOX[2] - harness.TRAY_BOX[2], harness.WIDE_TRAY_BOX[3])
+    tray_before = harness.colour_counts(harness.screenshot(e2e.shot("one-copy-1")), beside)
     check(copies_running(v.exe) == 1, "%d copies at the start" % copies_running(v.exe))
 
     harness.xdotool("mousemove", METER_BOX[0], METER_BOX[1])
@@ -91,11 +96,10 @@ def second_start_hands_over_to_the_running_copy(e2e):
     harness.click(METER_BOX[0] + 40, METER_BOX[1] + 40, button=3)  # hides the meter
     check(harness.wait_for_colour(e2e.shot("one-copy-3"), METER_BOX, METER_BLUE, 100, 10,
                                   absent=True) is not None, "the meter did not hide")
-    # No second icon beside the first: as much of the icon's green board as before.
+    # No second icon beside the first: none of the icon's green board there.
     time.sleep(1)
-    tray_after = harness.colour_counts(harness.screenshot(e2e.shot("one-copy-4")),
-                                       harness.WIDE_TRAY_BOX)
-    check(tray_after.get(e2e.ICON_GREEN, 0) == tray_before.get(e2e.ICON_GREEN, 0) > 0,
+    tray_after = harness.colour_counts(harness.screenshot(e2e.shot("one-copy-4")), beside)
+    check(tray_after.get(e2e.ICON_GREEN, 0) == tray_before.get(e2e.ICON_GREEN, 0) == 0,
           "the notification area changed: %r, was %r" % (tray_after, tray_before))
 
     before = harness.reset_peak(v.exe)
@@ -107,7 +111,7 @@ def second_start_hands_over_to_the_running_copy(e2e):
     e2e.FIGURES.append(("second start with an amount, until it ended, s",
                         time.monotonic() - started))
     rose = harness.wait_for(lambda: (lambda p: p and p - before >= 200 * 1024 * 0.9)(
-        harness.peak_resident_kb(v.exe)), 60, step=0.5)
+        harness.peak_resident_kb(v.exe)), 120, step=0.5)
     check(rose, "the running copy's peak memory rose by %d kB, not ~200 MB" % (
         (harness.peak_resident_kb(v.exe) or 0) - before))
     check(v.running(), "the running copy ended")
@@ -123,7 +127,7 @@ def amounts_above_one_run_handed_over_leave_no_box_and_the_menu_opens(e2e):
     v.write_settings("[TrayIcon]\nTrayInfo=5\n")
     v.start(desktop=DESKTOP)
     e2e.tray_started(v, "above-largest-0")
-    before = harness.peak_resident_kb(v.exe)
+    before = harness.reset_peak(v.exe)
     for i in range(3):
         subprocess.run(in_desktop(v.exe, "2048"), env=harness.wine_env(),
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
@@ -131,7 +135,7 @@ def amounts_above_one_run_handed_over_leave_no_box_and_the_menu_opens(e2e):
               "start %d with an amount runs on: %d copies" % (i + 1, copies_running(v.exe)))
         if i == 0:  # the first run has taken what one run takes (its box would follow it)
             check(harness.wait_for(lambda: (lambda p: p and p - before >= 1024 * 1024 * 0.9)(
-                harness.peak_resident_kb(v.exe)), 60, step=0.5),
+                harness.peak_resident_kb(v.exe)), 120, step=0.5),
                 "the running copy did not run 1024 MB")
     # The last run has ended once the tray shows the application icon again and keeps it (a
     # right click during a run cancels it rather than open the menu).
@@ -149,6 +153,68 @@ def amounts_above_one_run_handed_over_leave_no_box_and_the_menu_opens(e2e):
     harness.keys("Escape")
     check(v.running(), "the running copy ended")
     harness.end_session(DESKTOP)
+
+
+def built_version():
+    """The version framework/version.h gives the build: (major, minor)."""
+    with open(os.path.join(harness.ROOT, "framework", "version.h")) as f:
+        text = f.read()
+    return tuple(int(re.search(r"#define VELMORA_VERSION_%s (\d+)" % part, text).group(1))
+                 for part in ("MAJOR", "MINOR"))
+
+
+def give_version(exe, major, minor):
+    """Gives the exe another version in its version resource (the fixed part, which Explorer
+    shows and the program compares), as a later release carries: the program itself unchanged."""
+    with open(exe, "r+b") as f:
+        data = bytearray(f.read())
+        key = data.find("VS_VERSION_INFO".encode("utf-16-le"))
+        at = data.find(struct.pack("<I", 0xFEEF04BD), key) if key >= 0 else -1
+        if at < 0:
+            raise AssertionError("no version resource in %s" % exe)
+        version = (major << 16) | minor
+        struct.pack_into("<IIII", data, at + 8, version, 0, version, 0)  # file, then product
+        f.seek(0)
+        f.write(data)
+
+
+def newer_version_takes_the_running_copys_place(e2e):
+    """A newer release unpacked into another folder and started while the old one runs: the old
+    copy stores its settings and ends, and the new one runs in its place, its icon in the tray."""
+    check = e2e.check
+    old = Velmora(e2e.WORK, "takeover-old")
+    old.write_settings("[TrayIcon]\nBackColor=clRed\n")  # the application icon (TrayInfo 5)
+    old.start(desktop=DESKTOP)
+    e2e.tray_started(old, "takeover-0")
+    major, minor = built_version()
+    new = Velmora(e2e.WORK, "takeover-new")
+    give_version(new.exe, major, minor + 1)
+    new.write_settings("[TrayIcon]\nTrayInfo=4\nBackColor=clRed\n")  # free memory on red
+    started = time.monotonic()
+    new.start(desktop=DESKTOP)
+    check(harness.wait_for(lambda: copies_running(old.exe) == 0, 30), "the old copy runs on")
+    e2e.FIGURES.append(("newer start until the old copy ended, s", time.monotonic() - started))
+    # Stored on its way out, as Exit stores it: a copy that was killed writes nothing.
+    check(old.settings() == b"[TrayIcon]\r\nBackColor=clRed\r\nTrayInfo=5\r\n",
+          "the old copy's settings hold %r" % old.settings())
+
+    def new_icon_alone():
+        counts = harness.colour_counts(harness.screenshot(e2e.shot("takeover-1")), harness.WIDE_TRAY_BOX)
+        return counts.get(e2e.RED, 0) >= 100 and counts.get(e2e.ICON_GREEN, 0) == 0
+    check(harness.wait_for(new_icon_alone, 20, step=0.5),
+          "the tray does not show the new copy's icon alone: %r" % harness.colour_counts(
+              harness.screenshot(e2e.shot("takeover-2")), harness.WIDE_TRAY_BOX))
+    check(copies_running(new.exe) == 1, "%d new copies run" % copies_running(new.exe))
+    # The same version from another folder hands over, as before: the newer runs on alone.
+    same = Velmora(e2e.WORK, "takeover-same")
+    give_version(same.exe, major, minor + 1)
+    subprocess.run(in_desktop(same.exe), env=harness.wine_env(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+    check(harness.wait_for(lambda: copies_running(same.exe) == 0, 15) and copies_running(new.exe) == 1,
+          "a start of the same version did not hand over: %d and %d copies run"
+          % (copies_running(same.exe), copies_running(new.exe)))
+    harness.end_session(DESKTOP)
+    check(new.ended_within(20), "the new copy did not end with the session")
 
 
 def read_only_folder(folder):

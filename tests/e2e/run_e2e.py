@@ -3,7 +3,8 @@
 
 Needs DISPLAY (an X server, Xvfb in CI) and WINEPREFIX (a prepared prefix). Prints one line per
 test and a closing 'e2e: N passed, N failed' line; exits non-zero on any failure. E2E_ONLY and
-E2E_SKIP (parts of test names, comma-separated) choose the tests run."""
+E2E_SKIP (test names or parts of them, comma-separated) choose the tests run: a whole name
+chooses that test alone, and a part that is in no name fails the run."""
 import os
 import re
 import subprocess
@@ -652,6 +653,7 @@ def desktop_test(name):
 
 for _name in ("second_start_hands_over_to_the_running_copy",
               "amounts_above_one_run_handed_over_leave_no_box_and_the_menu_opens",
+              "newer_version_takes_the_running_copys_place",
               "exe_in_a_read_only_folder_keeps_its_settings_in_the_application_data_folder",
               "start_with_windows_box_writes_and_removes_the_run_value",
               "hotkey_held_by_another_program_is_named_in_the_balloon_and_the_settings_box",
@@ -679,18 +681,41 @@ def in_dpi_groups(tests):
     return sorted(tests, key=lambda fn: getattr(fn, "dpi", 96))
 
 
+def matching(names, variable):
+    """The names that the comma-separated parts in the variable choose: a part that is a whole
+    name chooses that test alone, any other part every name it is a part of. Says what each part
+    chose; None (with the names there are) when a part chooses nothing."""
+    chosen = []
+    for part in (p.strip() for p in os.environ.get(variable, "").split(",")):
+        if not part:
+            continue
+        found = [part] if part in names else [n for n in names if part in n]
+        if not found:
+            print("%s: %r is no part of any test's name; the tests are:\n  %s"
+                  % (variable, part, "\n  ".join(names)), file=sys.stderr)
+            return None
+        print("%s: %r chose %s" % (variable, part, ", ".join(found)), flush=True)
+        chosen += [n for n in found if n not in chosen]
+    return chosen
+
+
 def main():
+    # E2E_ONLY and E2E_SKIP: test names or parts of them, comma-separated (to run some of the
+    # tests); a part that matches nothing is an error, not an empty run.
+    names = [fn.__name__ for fn in TESTS]
+    only, skip = matching(names, "E2E_ONLY"), matching(names, "E2E_SKIP")
+    if only is None or skip is None:
+        return 2
+    if os.environ.get("E2E_ONLY", "").strip(", ") and not [n for n in only if n not in skip]:
+        print("E2E_ONLY and E2E_SKIP leave no test to run", file=sys.stderr)
+        return 2
     os.makedirs(WORK, exist_ok=True)
     harness.kill_all()  # whatever ran before in the prefix; each test then ends its own
     passed = failed = 0
-    # E2E_ONLY and E2E_SKIP: parts of test names, comma-separated (to run some of the tests).
-    only = [part for part in os.environ.get("E2E_ONLY", "").split(",") if part]
-    skip = [part for part in os.environ.get("E2E_SKIP", "").split(",") if part]
     # The prefix may have been left at another resolution by a run that was cut short.
     dpi = None
     for fn in in_dpi_groups(TESTS):
-        if (only and not any(part in fn.__name__ for part in only)) or \
-                any(part in fn.__name__ for part in skip):
+        if (only and fn.__name__ not in only) or fn.__name__ in skip:
             continue
         wanted = getattr(fn, "dpi", 96)
         if wanted != dpi:

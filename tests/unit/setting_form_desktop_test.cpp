@@ -3,9 +3,12 @@
 // shown under the pages.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/desktop.h"
 #include "framework/hotkey.h"
 #include "settings/setting_form.h"
 #include "tests/unit/main_form_fixture.h"
@@ -55,6 +58,108 @@ TEST_F(SettingFormDesktopTest, StartBoxIsTickedOnlyForAnEntryNamingThisProgram) 
     EXPECT_EQ(OkWithStartBox(c.ticked), c.ticked) << c.stored;
     // An unchanged box leaves the entry as it was, another program's included.
     EXPECT_EQ(platform->startupEntries["Velmora"], c.stored);
+  }
+}
+
+// An upgrade unpacks the new version into a folder of its own and deletes the old one: at start
+// an entry that names a Velmora.exe no longer there follows the running copy; every other entry
+// stays as it was, and the box reads what the entry now says.
+struct MovedEntryCase {
+  const char* name;
+  std::function<std::string(const fs::path& dir)> stored;  // nothing stored when it gives "-"
+  std::function<std::string(const fs::path& dir)> after;   // "=": as stored
+  bool ticked;
+};
+
+class StartupEntryAfterUpgradeTest : public SettingFormDesktopTest,
+                                     public testing::WithParamInterface<MovedEntryCase> {};
+
+TEST_P(StartupEntryAfterUpgradeTest, EntryNamingAVanishedCopyFollowsThisOne) {
+  const MovedEntryCase& c = GetParam();
+  fs::create_directories(dir / "Velmora-1.06");
+  platform->SetExecutablePath((dir / "Velmora-1.06" / "Velmora.exe").string());
+  // Another portable copy, and winget's link to this copy, both there.
+  fs::create_directories(dir / "portable");
+  std::ofstream(dir / "portable" / "Velmora.exe") << "exe";
+  fs::create_directories(dir / "Links");
+  std::ofstream(dir / "Links" / "velmora.exe") << "link";
+  platform->finalPathName = [this](const std::string& path) -> std::optional<std::string> {
+    if (path == (dir / "Links" / "velmora.exe").string())
+      return "\\\\?\\" + (dir / "Velmora-1.06" / "Velmora.exe").string();
+    return std::nullopt;
+  };
+  const std::string stored = c.stored(dir);
+  if (stored != "-") platform->startupEntries = {{"Velmora", stored}};
+  Start();
+  const std::string after = c.after(dir);
+  if (after == "-") {
+    EXPECT_TRUE(platform->startupEntries.empty());
+  } else {
+    EXPECT_EQ(platform->startupEntries["Velmora"], after == "=" ? stored : after);
+  }
+  const std::string entry = platform->startupEntries["Velmora"];
+  if (after == "-") platform->startupEntries.clear();
+  EXPECT_EQ(OkWithStartBox(c.ticked), c.ticked);
+  if (after != "-") {
+    EXPECT_EQ(platform->startupEntries["Velmora"], entry);  // an unchanged box changes nothing
+  }
+}
+
+std::string Q(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string Same(const fs::path&) { return "="; }
+std::string None(const fs::path&) { return "-"; }
+std::string ThisCopy(const fs::path& dir) { return Q(dir / "Velmora-1.06" / "Velmora.exe"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, StartupEntryAfterUpgradeTest,
+    testing::Values(
+        MovedEntryCase{"VanishedQuoted", [](auto& d) { return Q(d / "Velmora-1.05" / "Velmora.exe"); }, ThisCopy, true},
+        MovedEntryCase{"VanishedUnquotedWithSpaces",
+                       [](auto& d) { return (d / "Old copy" / "Velmora.exe").string(); }, ThisCopy, true},
+        MovedEntryCase{"VanishedInCapitals", [](auto& d) { return Q(d / "OLD" / "VELMORA.EXE"); }, ThisCopy, true},
+        // What follows the program is kept; the log-on then runs that, not the resident program.
+        MovedEntryCase{"VanishedWithArguments", [](auto& d) { return Q(d / "Velmora-1.05" / "Velmora.exe") + " 64"; },
+                       [](auto& d) { return ThisCopy(d) + " 64"; }, false},
+        MovedEntryCase{"VanishedUnquotedWithArguments",
+                       [](auto& d) { return (d / "Old copy" / "Velmora.exe").string() + " 64"; },
+                       [](auto& d) { return ThisCopy(d) + " 64"; }, false},
+        MovedEntryCase{"VanishedWithoutClosingQuote",
+                       [](auto& d) { return "\"" + (d / "Velmora-1.05" / "Velmora.exe").string(); }, ThisCopy, true},
+        MovedEntryCase{"ThisCopy", ThisCopy, Same, true},
+        MovedEntryCase{"ThisCopyThroughWingetsLink", [](auto& d) { return Q(d / "Links" / "velmora.exe"); }, Same, true},
+        MovedEntryCase{"AnotherCopyThatExists", [](auto& d) { return Q(d / "portable" / "Velmora.exe"); }, Same, false},
+        MovedEntryCase{"AnotherProgramVanished", [](auto& d) { return Q(d / "Velmora-1.05" / "Other.exe"); }, Same, false},
+        MovedEntryCase{"Empty", [](auto&) { return std::string(); }, Same, false},
+        MovedEntryCase{"OnlyQuotes", [](auto&) { return std::string("\"\""); }, Same, false},
+        MovedEntryCase{"NameWithoutFolder", [](auto&) { return std::string("Velmora.exe"); }, Same, false},
+        MovedEntryCase{"PathWithVariables",
+                       [](auto&) { return std::string("\"%LOCALAPPDATA%\\Velmora\\Velmora.exe\""); }, Same, false},
+        // A removable drive or a share that is not there now may hold it still.
+        MovedEntryCase{"DriveNotThere", [](auto&) { return std::string("\"Q:\\Velmora\\Velmora.exe\""); }, Same, false},
+        MovedEntryCase{"ShareNotThere",
+                       [](auto&) { return std::string("\"\\\\nowhere-velmora\\tools\\Velmora.exe\""); }, Same, false},
+        MovedEntryCase{"NoEntry", None, None, false}),
+    [](const testing::TestParamInfo<MovedEntryCase>& info) { return std::string(info.param.name); });
+
+TEST(StartupCommandSplit, ProgramAndArgumentsAsTheLogOnReadsThem) {
+  struct Case {
+    const char* command;
+    const char* program;
+    const char* arguments;
+  } cases[] = {
+      {"\"C:\\Program Files\\Velmora\\Velmora.exe\"", "C:\\Program Files\\Velmora\\Velmora.exe", ""},
+      {"  \"C:\\Tools\\Velmora.exe\" 64 ", "C:\\Tools\\Velmora.exe", " 64"},
+      {"C:\\My Tools\\Velmora.exe 64", "C:\\My Tools\\Velmora.exe", " 64"},
+      {"C:\\My.exe Tools\\Velmora.EXE", "C:\\My.exe", " Tools\\Velmora.EXE"},
+      {"C:\\Tools\\Velmora.exes", "C:\\Tools\\Velmora.exes", ""},
+      {"velmora --x", "velmora", " --x"},
+      {"\"C:\\Tools\\Velmora.exe", "C:\\Tools\\Velmora.exe", ""},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    const TStartupCommand split = SplitStartupCommand(c.command);
+    EXPECT_EQ(split.program, c.program) << c.command;
+    EXPECT_EQ(split.arguments, c.arguments) << c.command;
   }
 }
 

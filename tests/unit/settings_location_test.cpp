@@ -3,6 +3,11 @@
 // beside the program again when neither place can be written. Chosen once per run: a refusal
 // later in the run is a refused write, never a move to the other place.
 #include "app/settings_file.h"
+
+#include <optional>
+
+#include "framework/desktop.h"
+#include "framework/platform.h"
 #include "tests/unit/main_form_fixture.h"
 
 namespace {
@@ -65,6 +70,82 @@ TEST_F(SettingsLocationTest, ProgramThatWingetInstalledKeepsItsSettingsWhereUpgr
   EXPECT_EQ(form->AutoCPU(), 70);
   Quit();
   EXPECT_EQ(Read(Own()), "[Defrag]\r\nAutoCPU=70\r\n[TrayIcon]\r\nTrayInfo=5\r\n");
+}
+
+// Started as the "velmora" command, the program's path is winget's link: the settings are
+// placed by where the link leads, as Windows gives that path.
+struct LinkCase {
+  const char* name;
+  const char* modulePath;                 // what the system says the program was started as
+  std::optional<std::string> finalPath;  // what it answers for that path's final path
+  const char* program;                    // the program's own path, by which the settings go
+  bool inPackageFolder;                   // kept in the user's own file
+};
+
+class ProgramPathTest : public SettingsLocationTest, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(ProgramPathTest, SettingsAreChosenByWhereTheLinkLeads) {
+  const LinkCase& c = GetParam();
+  platform->SetExecutablePath(c.modulePath);
+  platform->finalPathName = [&](const std::string& path) {
+    return path == c.modulePath ? c.finalPath : std::nullopt;
+  };
+  const std::string program = FinalPathOf(ExecutablePath());
+  EXPECT_EQ(program, c.program);
+  EXPECT_EQ(InWingetPackageFolder(program), c.inPackageFolder);
+}
+
+constexpr const char* kUserLink = "C:\\Users\\Aiko\\AppData\\Local\\Microsoft\\WinGet\\Links\\velmora.exe";
+constexpr const char* kUserPackage =
+    "C:\\Users\\Aiko\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Velmora.Velmora_Microsoft.Winget.Source_8wekyb3d8bbwe"
+    "\\Velmora-1.05\\Windows-64bit\\Velmora.exe";
+constexpr const char* kMachineLink = "C:\\Program Files\\WinGet\\Links\\velmora.exe";
+constexpr const char* kMachinePackage =
+    "C:\\Program Files\\WinGet\\Packages\\Velmora.Velmora_Microsoft.Winget.Source_8wekyb3d8bbwe"
+    "\\Velmora-1.05\\Windows-64bit\\Velmora.exe";
+
+INSTANTIATE_TEST_SUITE_P(
+    Installs, ProgramPathTest,
+    testing::Values(
+        LinkCase{"UserScopeLink", kUserLink, std::string("\\\\?\\") + kUserPackage, kUserPackage, true},
+        LinkCase{"MachineScopeLink", kMachineLink, std::string("\\\\?\\") + kMachinePackage, kMachinePackage, true},
+        LinkCase{"PackageStartedFromExplorer", kUserPackage, std::string("\\\\?\\") + kUserPackage, kUserPackage, true},
+        // --location: the folder the user named, which winget does not replace as a whole.
+        LinkCase{"LocationInstall", kUserLink, "\\\\?\\D:\\Tools\\Velmora\\Velmora-1.05\\Windows-64bit\\Velmora.exe",
+                 "D:\\Tools\\Velmora\\Velmora-1.05\\Windows-64bit\\Velmora.exe", false},
+        LinkCase{"LocationOnAShare", kMachineLink, "\\\\?\\UNC\\fileserver\\tools\\Velmora\\Velmora.exe",
+                 "\\\\fileserver\\tools\\Velmora\\Velmora.exe", false},
+        LinkCase{"PlainPortable", "D:\\Portable\\Velmora\\Velmora.exe", "\\\\?\\D:\\Portable\\Velmora\\Velmora.exe",
+                 "D:\\Portable\\Velmora\\Velmora.exe", false},
+        LinkCase{"PortableOnAShare", "\\\\fileserver\\tools\\Velmora.exe", "\\\\?\\UNC\\fileserver\\tools\\Velmora.exe",
+                 "\\\\fileserver\\tools\\Velmora.exe", false},
+        LinkCase{"ResolutionFails", kUserLink, std::nullopt, kUserLink, false},
+        LinkCase{"EmptyAnswer", kUserLink, std::string(), kUserLink, false}),
+    [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// The same with files: the settings go where the link leads, and nothing lands beside the link.
+TEST_F(SettingsLocationTest, ProgramStartedThroughALinkKeepsItsSettingsWhereTheLinkLeads) {
+  const fs::path links = dir / "Links", portable = dir / "Tools" / "Velmora",
+                 package = dir / "WinGet" / "Packages" / "Velmora.Velmora_8wekyb3d8bbwe" / "Windows-64bit";
+  for (const fs::path& folder : {links, portable, package}) fs::create_directories(folder);
+  std::ofstream(portable / "Velmora.ini", std::ios::binary) << "[Defrag]\r\nAutoCPU=70\r\n";
+  std::string target;
+  platform->SetExecutablePath((links / "velmora.exe").string());
+  platform->finalPathName = [&](const std::string& path) -> std::optional<std::string> {
+    if (path == (links / "velmora.exe").string()) return "\\\\?\\" + target;
+    return std::nullopt;
+  };
+  target = (portable / "Velmora.exe").string();
+  Start();
+  EXPECT_EQ(form->SettingsPath(), (portable / "Velmora.ini").string());
+  EXPECT_EQ(form->AutoCPU(), 70);
+  Quit();
+  target = (package / "Velmora.exe").string();
+  Start();
+  EXPECT_EQ(form->SettingsPath(), Own().string());
+  Quit();
+  EXPECT_TRUE(fs::is_empty(links));
+  EXPECT_FALSE(fs::exists(package / "Velmora.ini"));
 }
 
 TEST_F(SettingsLocationTest, TheUsersOwnFileIsReadAndNotReplacedOnceItExists) {

@@ -68,10 +68,10 @@ TEST_F(SingleCopyTest, PlainSecondStartShowsTheRunningMeterAtThePointerAndAddsNo
   EXPECT_EQ(form->Top(), 200);
   EXPECT_EQ(platform->TrayEntries().size(), 1u);
   EXPECT_TRUE(second.TrayEntries().empty());
-  EXPECT_EQ(second.handedOver, std::vector<std::string>{""});
+  EXPECT_EQ(second.handedOver, std::vector<std::string>{"version 1.5.0.0"});  // a plain start says its version
   // Arguments that start the program normally ask for the same.
   EXPECT_EQ(StartOnce(second, {"Velmora.exe", "64MB"}), CopyStart::HandedOver);
-  EXPECT_EQ(second.handedOver.back(), "");
+  EXPECT_EQ(second.handedOver.back(), "version 1.5.0.0");
 }
 
 TEST_F(SingleCopyTest, SecondStartWithAnAmountOptimisesInTheRunningCopy) {
@@ -104,7 +104,8 @@ TEST_F(SingleCopyTest, AmountHandedOverDuringARunIsTakenByThatRun) {
 TEST_F(SingleCopyTest, RequestsOfAnyOtherFormAreNotTaken) {
   StartFirst();
   for (const std::string& request : {std::string("abc"), std::string("64MB"),
-                                    std::string(65, '1'), std::string("1\n")})
+                                    std::string(65, '1'), std::string("1\n"),
+                                    std::string("version 1.5"), std::string("version 99.0.0.65536")})
     EXPECT_EQ(second.HandToRunningInstance(request, kReachWaitMs), Backend::HandOver::NotTaken)
         << request;
   app->ProcessMessages();
@@ -235,6 +236,122 @@ TEST_F(SingleCopyTest, PlainStartClaimsTheNameOnceTheCopyHoldingItHasEnded) {
   EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::RunHere);
   HeadlessBackend third;
   EXPECT_EQ(third.HandToRunningInstance("", kReachWaitMs), Backend::HandOver::NotTaken);  // second holds it
+}
+
+// What a plain start says of its version, read back by the running copy as outside input.
+struct VersionTextCase {
+  const char* text;
+  std::optional<uint64_t> version;
+};
+
+class VersionRequestText : public testing::TestWithParam<VersionTextCase> {};
+
+TEST_P(VersionRequestText, OnlyTheExactFormNamesAVersion) {
+  const VersionTextCase& c = GetParam();
+  EXPECT_EQ(VersionOfRequest(c.text), c.version);
+  if (c.version) {
+    EXPECT_EQ(VersionRequest(*c.version), c.text);
+  }
+}
+
+constexpr uint64_t Version(uint64_t major, uint64_t minor, uint64_t build = 0, uint64_t revision = 0) {
+  return major << 48 | minor << 32 | build << 16 | revision;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, VersionRequestText,
+    testing::Values(VersionTextCase{"version 1.5.0.0", Version(1, 5)},
+                    VersionTextCase{"version 1.10.0.0", Version(1, 10)},
+                    VersionTextCase{"version 65535.65535.65535.65535", ~uint64_t{0}},
+                    VersionTextCase{"version 0.0.0.0", 0},
+                    VersionTextCase{"version 65536.0.0.0", std::nullopt},
+                    VersionTextCase{"version 000001.0.0.0", std::nullopt},
+                    VersionTextCase{"version 1.5", std::nullopt},
+                    VersionTextCase{"version 1.5.0.0.0", std::nullopt},
+                    VersionTextCase{"version 1..0.0", std::nullopt},
+                    VersionTextCase{"version -1.5.0.0", std::nullopt},
+                    VersionTextCase{"version 1.5.0.0 ", std::nullopt},
+                    VersionTextCase{"Version 1.5.0.0", std::nullopt},
+                    VersionTextCase{"version1.5.0.0", std::nullopt},
+                    VersionTextCase{"", std::nullopt}, VersionTextCase{"64", std::nullopt}));
+
+// A later start of another version while a copy runs: only a plain start of a newer version
+// (compared as numbers: 1.10 is after 1.9) takes the running copy's place.
+struct VersionCase {
+  const char* name;
+  uint64_t later;  // the later start's version; the running copy is 1.9
+  bool withAmount;
+  CopyStart expected;
+  bool runningCopyEnds;
+};
+
+class OtherVersionTest : public SingleCopyTest, public testing::WithParamInterface<VersionCase> {};
+
+TEST_P(OtherVersionTest, NewerPlainStartTakesOverAndEverythingElseIsHandedOver) {
+  const VersionCase& c = GetParam();
+  platform->SetProgramVersion(Version(1, 9));
+  second.SetProgramVersion(c.later);
+  StartFirst();
+  form->M_CPU->Click();  // a choice the running copy keeps at its exit
+  // The running copy ends in its own time, once the later start has heard the answer.
+  second.whilePausing = [this](uint32_t) {
+    if (app && app->Terminated()) {
+      Quit();
+      app.reset();
+    }
+  };
+  const std::vector<std::string> args =
+      c.withAmount ? std::vector<std::string>{"Velmora.exe", "8"} : std::vector<std::string>{"Velmora.exe"};
+  EXPECT_EQ(StartOnce(second, args), c.expected);
+  EXPECT_EQ(app == nullptr, c.runningCopyEnds);
+  if (c.runningCopyEnds) {
+    EXPECT_EQ(second.handOverAnswers, std::vector<Backend::HandOver>{Backend::HandOver::GivenWay});
+    EXPECT_EQ(Settings(), "[TrayIcon]\r\nTrayInfo=3\r\n");  // stored on its way out
+    HeadlessBackend third;  // the later start holds the name now
+    EXPECT_EQ(third.HandToRunningInstance("", kReachWaitMs), Backend::HandOver::NotTaken);
+    return;
+  }
+  ASSERT_TRUE(app);
+  app->ProcessMessages();
+  EXPECT_FALSE(app->Terminated());
+  EXPECT_EQ(Commits(), c.withAmount ? 8 : 0);
+  EXPECT_EQ(platform->Window(form->Handle())->visible, !c.withAmount);  // the meter, as today
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, OtherVersionTest,
+    testing::Values(VersionCase{"OlderPlain", Version(1, 8), false, CopyStart::HandedOver, false},
+                    VersionCase{"SamePlain", Version(1, 9), false, CopyStart::HandedOver, false},
+                    VersionCase{"NewerPlain", Version(1, 10), false, CopyStart::RunHere, true},
+                    VersionCase{"NewerBuildPlain", Version(1, 9, 1), false, CopyStart::RunHere, true},
+                    VersionCase{"OlderAmount", Version(1, 8), true, CopyStart::HandedOver, false},
+                    VersionCase{"SameAmount", Version(1, 9), true, CopyStart::HandedOver, false},
+                    VersionCase{"NewerAmount", Version(1, 10), true, CopyStart::HandedOver, false}),
+    [](const testing::TestParamInfo<VersionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SingleCopyTest, CopyThatGivesWayButNeverEndsLeavesTheNewerToRunBesideAfterABoundedWait) {
+  platform->SetProgramVersion(Version(1, 4));
+  StartFirst();
+  const uint32_t before = second.Now();
+  EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::RunBeside);
+  const uint32_t waited = second.Now() - before;
+  EXPECT_GE(waited, kGiveWayWaitMs);
+  EXPECT_LE(waited, kGiveWayWaitMs + kRetryPauseMs);
+  EXPECT_TRUE(app->Terminated());
+}
+
+// A copy from before plain starts said their version takes "" and amounts only.
+TEST_F(SingleCopyTest, CopyThatKnowsNoVersionsIsHandedThePlainRequest) {
+  std::vector<std::string> served;
+  ASSERT_TRUE(platform->ClaimInstance(
+      [](const std::string& request) {
+        return request.empty() ? Backend::InstanceAnswer::Taken : Backend::InstanceAnswer::NotTaken;
+      },
+      [&](const std::string& request) { served.push_back(request); }));
+  EXPECT_EQ(StartOnce(second, {"Velmora.exe"}), CopyStart::HandedOver);
+  EXPECT_EQ(served, std::vector<std::string>{""});
+  EXPECT_EQ(second.handOverAnswers,
+            (std::vector<Backend::HandOver>{Backend::HandOver::NotTaken, Backend::HandOver::Taken}));
 }
 
 TEST_F(SingleCopyTest, CopyStartedBesideAnUnansweringOneSaysSoInItsBalloon) {

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/application.h"
 #include "framework/exceptions.h"
 #include "framework/form.h"
+#include "framework/version.h"
 #include "win32/win32_backend.h"
 
 namespace {
@@ -143,6 +145,53 @@ TEST(Win32BackendTest, TheWindowInFrontOfAFormIsTheMessageBoxUpOverIt) {
   EXPECT_EQ(g_boxWatch.inFront, reinterpret_cast<WindowHandle>(g_boxWatch.box));
   EXPECT_NE(backend.LastActivePopup(form), reinterpret_cast<WindowHandle>(g_boxWatch.box)) << "the box is gone";
   backend.DestroyWindow(form);
+}
+
+// The final path of a file, as Windows gives it, and through a symbolic link (winget's kind);
+// nothing for a path with no file.
+TEST(Win32BackendTest, FinalPathNameFollowsLinksAndIsGivenInTheLongForm) {
+  wchar_t temp[MAX_PATH] = {};
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring folder = std::wstring(temp) + L"velmora-final-path-" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring target = folder + L"\\Velmora.exe", link = folder + L"\\velmora-link.exe";
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  Win32Backend backend(GetModuleHandleW(nullptr), L"FinalPath");
+  auto narrow = [](const std::wstring& w) {
+    std::string s(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), static_cast<int>(s.size()), nullptr, nullptr);
+    s.resize(s.size() - 1);
+    return s;
+  };
+  const std::optional<std::string> final = backend.FinalPathName(narrow(target));
+  ASSERT_TRUE(final.has_value());
+  EXPECT_EQ(final->substr(0, 4), "\\\\?\\");
+  EXPECT_EQ(final->substr(final->size() - 12), "\\Velmora.exe");
+  EXPECT_FALSE(backend.FinalPathName(narrow(folder + L"\\nothing.exe")).has_value());
+  // Creating a link takes a right or Developer Mode on Windows: where it is refused, this part
+  // has nothing to follow.
+  using CreateLink = BOOLEAN(WINAPI*)(LPCWSTR, LPCWSTR, DWORD);
+  auto create = reinterpret_cast<CreateLink>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateSymbolicLinkW")));
+  constexpr DWORD kUnprivileged = 2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  const bool linked = create && (create(link.c_str(), target.c_str(), kUnprivileged) || create(link.c_str(), target.c_str(), 0));
+  const std::optional<std::string> through = linked ? backend.FinalPathName(narrow(link)) : std::nullopt;
+  if (linked) DeleteFileW(link.c_str());
+  DeleteFileW(target.c_str());
+  RemoveDirectoryW(folder.c_str());
+  if (!linked) GTEST_SKIP() << "this system made no symbolic link";
+  // Wine makes the link but does not open a file through it, as Windows does.
+  if (!through && backend.RunningUnderWine()) GTEST_SKIP() << "Wine does not open files through its links";
+  EXPECT_EQ(through, final);
+}
+
+// The version the program carries is its version resource's.
+TEST(Win32BackendTest, ProgramVersionIsTheVersionResources) {
+  Win32Backend backend(GetModuleHandleW(nullptr), L"Version");
+  EXPECT_EQ(backend.ProgramVersion(),
+            uint64_t{VELMORA_VERSION_MAJOR} << 48 | uint64_t{VELMORA_VERSION_MINOR} << 32);
 }
 
 }  // namespace

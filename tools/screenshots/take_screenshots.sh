@@ -16,6 +16,7 @@ for exe in setting-pages.exe about-preview.exe; do
 done
 mkdir -p "$out"
 source scripts/wine-env.sh
+export LANG=$WINE_LOCALE LC_ALL=$WINE_LOCALE  # Wine is also run as $WINELOADER below
 export WINEPREFIX=${WINEPREFIX:-$PWD/build/wineprefix-screenshots}
 XVFB_PID=
 [ -n "${DISPLAY:-}" ] || start_xvfb
