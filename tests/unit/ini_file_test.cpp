@@ -417,6 +417,8 @@ std::vector<PutBackCase> PutBackCases() {
   };
 }
 
+void PrintTo(const PutBackCase& c, std::ostream* out) { *out << c.name; }
+
 class IniFilePutBack : public IniFileTest, public testing::WithParamInterface<PutBackCase> {};
 
 TEST_P(IniFilePutBack, SettlesByWhatTheFileHolds) {

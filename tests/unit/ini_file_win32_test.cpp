@@ -180,6 +180,8 @@ struct WindowsFileCase {
   bool heldOpen;
 };
 
+void PrintTo(const WindowsFileCase& c, std::ostream* out) { *out << c.name; }
+
 class IniFileWindowsFile : public IniFileAgainstSystem, public testing::WithParamInterface<WindowsFileCase> {
  protected:
   void TearDown() override {

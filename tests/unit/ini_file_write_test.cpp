@@ -14,35 +14,37 @@
 
 namespace {
 const std::string kSettings = "/exe/Velmora.ini";
-const std::string kKept = "/exe/Velmora.ini.~kept";
+const std::string kKeptCopyPath = "/exe/Velmora.ini.~kept";
 const std::string kOldSettings = "[S]\r\nK=old\r\nL=" + std::string(40, 'o') + "\r\n";
 
-enum class Kind { kPlain, kTwoNames, kSymbolicLink, kHidden, kHeldOpen };
+enum class SettingsKind { kPlain, kTwoNames, kSymbolicLink, kHidden, kHeldOpen };
 
 struct KillCase {
   const char* name;
-  Kind kind;
+  SettingsKind kind;
   bool grows;  // the new content longer than the old
 };
 
+void PrintTo(const KillCase& c, std::ostream* out) { *out << c.name; }
+
 // The settings file as the case has it, holding kOldSettings.
-void MakeSettings(FakeFiles& files, Kind kind) {
+void MakeSettings(FakeFiles& files, SettingsKind kind) {
   switch (kind) {
-    case Kind::kPlain:
+    case SettingsKind::kPlain:
       files.Put(kSettings, kOldSettings);
       break;
-    case Kind::kTwoNames:
+    case SettingsKind::kTwoNames:
       files.Put(kSettings, kOldSettings);
       files.HardLink("/persist/Velmora.ini", kSettings);
       break;
-    case Kind::kSymbolicLink:
+    case SettingsKind::kSymbolicLink:
       files.Put("/persist/Velmora.ini", kOldSettings);
       files.SymbolicLink(kSettings, "/persist/Velmora.ini");
       break;
-    case Kind::kHidden:
+    case SettingsKind::kHidden:
       files.Put(kSettings, kOldSettings).hidden = true;
       break;
-    case Kind::kHeldOpen:
+    case SettingsKind::kHeldOpen:
       files.Put(kSettings, kOldSettings).heldWithoutDeleteSharing = true;
       break;
   }
@@ -116,13 +118,13 @@ TEST_P(IniFileKilledWrite, LeavesTheOldOrTheNewFileNeverAPart) {
           if (heldTheNewFile) {
             EXPECT_EQ(now, newSettings);
           }
-          EXPECT_EQ(files.Get(kKept), std::nullopt);
+          EXPECT_EQ(files.Get(kKeptCopyPath), std::nullopt);
         }
-        EXPECT_EQ(files.IsSymbolicLink(kSettings), c.kind == Kind::kSymbolicLink);
-        if (c.kind == Kind::kTwoNames) {
+        EXPECT_EQ(files.IsSymbolicLink(kSettings), c.kind == SettingsKind::kSymbolicLink);
+        if (c.kind == SettingsKind::kTwoNames) {
           EXPECT_EQ(files.Get("/persist/Velmora.ini"), files.Get(kSettings));
         }
-        if (c.kind == Kind::kHidden) {
+        if (c.kind == SettingsKind::kHidden) {
           EXPECT_TRUE(files.FileAt(kSettings)->hidden);
         }
         EXPECT_EQ(files.stepsOutsideTheLock, 0);
@@ -133,18 +135,18 @@ TEST_P(IniFileKilledWrite, LeavesTheOldOrTheNewFileNeverAPart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, IniFileKilledWrite,
-    testing::Values(KillCase{"Plain", Kind::kPlain, true}, KillCase{"TwoNamesGrows", Kind::kTwoNames, true},
-                    KillCase{"TwoNamesShrinks", Kind::kTwoNames, false},
-                    KillCase{"SymbolicLinkGrows", Kind::kSymbolicLink, true},
-                    KillCase{"SymbolicLinkShrinks", Kind::kSymbolicLink, false},
-                    KillCase{"HiddenShrinks", Kind::kHidden, false},
-                    KillCase{"HeldOpenWithoutDeleteSharingGrows", Kind::kHeldOpen, true}),
+    testing::Values(KillCase{"Plain", SettingsKind::kPlain, true}, KillCase{"TwoNamesGrows", SettingsKind::kTwoNames, true},
+                    KillCase{"TwoNamesShrinks", SettingsKind::kTwoNames, false},
+                    KillCase{"SymbolicLinkGrows", SettingsKind::kSymbolicLink, true},
+                    KillCase{"SymbolicLinkShrinks", SettingsKind::kSymbolicLink, false},
+                    KillCase{"HiddenShrinks", SettingsKind::kHidden, false},
+                    KillCase{"HeldOpenWithoutDeleteSharingGrows", SettingsKind::kHeldOpen, true}),
     ini_cases::CaseName());
 
 // Files that must stay what they are take the write in place, each with its names, link and
 // attributes, and leave nothing beside them.
 TEST(IniFileInPlace, EveryFileThatMustStayWhatItIsKeepsItsShape) {
-  for (const Kind kind : {Kind::kTwoNames, Kind::kSymbolicLink, Kind::kHidden, Kind::kHeldOpen}) {
+  for (const SettingsKind kind : {SettingsKind::kTwoNames, SettingsKind::kSymbolicLink, SettingsKind::kHidden, SettingsKind::kHeldOpen}) {
     SCOPED_TRACE(static_cast<int>(kind));
     FakeFiles files;
     MakeSettings(files, kind);
@@ -162,13 +164,13 @@ TEST(IniFileInPlace, EveryFileThatMustStayWhatItIsKeepsItsShape) {
 // until the copy is gone and says why.
 TEST(IniFileInPlace, AKeptCopyThatCannotBeRemovedNeverUndoesTheFinishedWrite) {
   FakeFiles files;
-  MakeSettings(files, Kind::kTwoNames);
+  MakeSettings(files, SettingsKind::kTwoNames);
   files.refuse = [](const std::string& operation, const std::string& name) {
-    return operation == "Remove" && name == kKept;
+    return operation == "Remove" && name == kKeptCopyPath;
   };
   TIniFile(kSettings, &files).WriteString("S", "K", "new");
   const std::string written = *files.Get(kSettings);
-  ASSERT_TRUE(files.Get(kKept).has_value());
+  ASSERT_TRUE(files.Get(kKeptCopyPath).has_value());
 
   EXPECT_FALSE(RestoreCutShortWrite(kSettings, &files));
   EXPECT_EQ(files.Get(kSettings), written);
@@ -177,7 +179,7 @@ TEST(IniFileInPlace, AKeptCopyThatCannotBeRemovedNeverUndoesTheFinishedWrite) {
     ADD_FAILURE() << "written while the kept copy stands";
   } catch (const EIniFileException& e) {
     EXPECT_EQ(std::string(e.what()),
-              kSettings + " に書き込めません: 前回の書き込みが残した " + kKept + " を戻すことも消すこともできません");
+              kSettings + " に書き込めません: 前回の書き込みが残した " + kKeptCopyPath + " を戻すことも消すこともできません");
   }
   EXPECT_EQ(files.Get(kSettings), written);
   EXPECT_EQ(TIniFile(kSettings, &files).ReadString("S", "K", ""), "new");
@@ -185,7 +187,7 @@ TEST(IniFileInPlace, AKeptCopyThatCannotBeRemovedNeverUndoesTheFinishedWrite) {
   files.refuse = nullptr;
   EXPECT_TRUE(RestoreCutShortWrite(kSettings, &files));
   EXPECT_EQ(files.Get(kSettings), written);
-  EXPECT_EQ(files.Get(kKept), std::nullopt);
+  EXPECT_EQ(files.Get(kKeptCopyPath), std::nullopt);
 }
 
 // A write cut short whose put-back fails (the file cannot be written now): the next write is
@@ -193,12 +195,12 @@ TEST(IniFileInPlace, AKeptCopyThatCannotBeRemovedNeverUndoesTheFinishedWrite) {
 // once the file can be written, the old file comes back and the write goes on from it.
 TEST(IniFileInPlace, AFailedPutBackStopsTheNextWriteAndKeepsTheCopy) {
   FakeFiles files;
-  MakeSettings(files, Kind::kTwoNames);
+  MakeSettings(files, SettingsKind::kTwoNames);
   files.crashAt = 3;  // the overwrite: after the kept copy's temporary file and its rename
   files.crashMoment = FakeFiles::Moment::kDuring;
   EXPECT_THROW(TIniFile(kSettings, &files).WriteEntries(NewEntries(true)), FakeCrash);
   files.crashAt = 0;
-  const std::optional<std::string> cutShort = files.Get(kSettings), kept = files.Get(kKept);
+  const std::optional<std::string> cutShort = files.Get(kSettings), kept = files.Get(kKeptCopyPath);
   ASSERT_NE(cutShort, kOldSettings);
   ASSERT_TRUE(kept.has_value());
 
@@ -209,18 +211,18 @@ TEST(IniFileInPlace, AFailedPutBackStopsTheNextWriteAndKeepsTheCopy) {
   EXPECT_EQ(TIniFile(kSettings, &files).ReadString("S", "K", ""), "old");
   EXPECT_THROW(TIniFile(kSettings, &files).WriteString("S", "K", "newer"), EIniFileException);
   EXPECT_EQ(files.Get(kSettings), cutShort);
-  EXPECT_EQ(files.Get(kKept), kept);
+  EXPECT_EQ(files.Get(kKeptCopyPath), kept);
 
   files.refuse = nullptr;
   TIniFile(kSettings, &files).WriteString("S", "M", "1");
   EXPECT_EQ(files.Get(kSettings), Written(kOldSettings, {{"S", "M", "1"}}));
-  EXPECT_EQ(files.Get(kKept), std::nullopt);
+  EXPECT_EQ(files.Get(kKeptCopyPath), std::nullopt);
 }
 
 // A write in place refused part-way (a full disk) puts the old content back at once.
 TEST(IniFileInPlace, AnOverwriteRefusedPartWayIsUndoneAtOnce) {
   FakeFiles files;
-  MakeSettings(files, Kind::kTwoNames);
+  MakeSettings(files, SettingsKind::kTwoNames);
   int overwrites = 0;
   files.refusedOverwritesWriteHalf = true;
   files.refuse = [&](const std::string& operation, const std::string& name) {
@@ -229,6 +231,6 @@ TEST(IniFileInPlace, AnOverwriteRefusedPartWayIsUndoneAtOnce) {
   EXPECT_THROW(TIniFile(kSettings, &files).WriteString("S", "K", "new"), EIniFileException);
   EXPECT_EQ(overwrites, 2);
   EXPECT_EQ(files.Get(kSettings), kOldSettings);
-  EXPECT_EQ(files.Get(kKept), std::nullopt);
+  EXPECT_EQ(files.Get(kKeptCopyPath), std::nullopt);
 }
 }  // namespace
