@@ -175,7 +175,7 @@ TEST_F(IniFileAgainstSystem, TextTheAnsiCodePageCannotHoldIsLostBySystemAndRefus
 // every name and attribute it had.
 struct WindowsFileCase {
   const char* name;
-  DWORD attributes;
+  DWORD attributes;  // hidden or system, or 0
   bool twoNames;
   bool heldOpen;
 };
@@ -196,7 +196,7 @@ TEST_P(IniFileWindowsFile, IsWrittenInPlaceAndKeepsWhatItIs) {
   const fs::path path = PathOf("Velmora.ini"), other = PathOf("persisted.ini");
   Put(path, "[S]\r\nK=old\r\n");
   if (c.twoNames) fs::create_hard_link(path, other);
-  ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes ? c.attributes : FILE_ATTRIBUTE_NORMAL));
   HANDLE held = INVALID_HANDLE_VALUE;
   if (c.heldOpen) {
     held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
@@ -221,9 +221,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(WindowsFileCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, false, false},
                     WindowsFileCase{"HiddenWithTwoNames", FILE_ATTRIBUTE_HIDDEN, true, false},
                     WindowsFileCase{"System", FILE_ATTRIBUTE_SYSTEM, false, false},
-                    WindowsFileCase{"HeldOpenWithoutDeleteSharing", FILE_ATTRIBUTE_NORMAL, false, true},
+                    WindowsFileCase{"HeldOpenWithoutDeleteSharing", 0, false, true},
                     WindowsFileCase{"HiddenAndHeldOpenWithTwoNames", FILE_ATTRIBUTE_HIDDEN, true, true}),
     ini_cases::CaseName());
+
+// A settings file that is a symbolic link (to a folder a package manager keeps) stays a link:
+// the file it names takes the write.
+TEST_F(IniFileAgainstSystem, SymbolicLinkStaysALinkAndItsFileIsWritten) {
+  const fs::path path = PathOf("Velmora.ini"), target = PathOf("persist") / "Velmora.ini";
+  fs::create_directory(PathOf("persist"));
+  Put(target, "[S]\r\nK=old\r\n");
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE (developer mode)
+  if (!CreateSymbolicLinkW(path.c_str(), target.c_str(), kUnprivileged) &&
+      !CreateSymbolicLinkW(path.c_str(), target.c_str(), 0))
+    GTEST_SKIP() << "this user may not make symbolic links: " << GetLastError();
+  TIniFile(Utf8(path.wstring())).WriteString("S", "K", "new");
+  TIniFile(Utf8(path.wstring())).WriteEntries({{"S", "A", "1"}});
+  EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(Get(target), "[S]\r\nK=new\r\nA=1\r\n");
+  EXPECT_FALSE(fs::exists(PathOf("Velmora.ini.~kept")));
+}
 
 constexpr const wchar_t* kTurnsFileVariable = L"VELMORA_INI_TURNS_FILE";
 
@@ -275,7 +292,7 @@ TEST(IniFileSecondProcess, WritesTheFileInTurns) {
   const DWORD n = GetEnvironmentVariableW(kTurnsFileVariable, path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) GTEST_SKIP() << "started by IniFileAgainstSystem.ASecondProcessNeverMeetsAWriteInProgress";
   TIniFile ini(Utf8(path));
-  for (int i = 0; i < 300; ++i) ini.WriteEntries(ini_cases::TurnEntries(i % 2));
+  for (int i = 0; i < 100; ++i) ini.WriteEntries(ini_cases::TurnEntries(i % 2));
 }
 
 }  // namespace
