@@ -235,6 +235,9 @@ TEST_F(IniFileAgainstSystem, SymbolicLinkStaysALinkAndItsFileIsWritten) {
   if (!CreateSymbolicLinkW(path.c_str(), target.c_str(), kUnprivileged) &&
       !CreateSymbolicLinkW(path.c_str(), target.c_str(), 0))
     GTEST_SKIP() << "this user may not make symbolic links: " << GetLastError();
+  const DWORD made = GetFileAttributesW(path.c_str());
+  if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_REPARSE_POINT))
+    GTEST_SKIP() << "the link was reported made but is not there (Wine 8 makes none)";
   TIniFile(Utf8(path.wstring())).WriteString("S", "K", "new");
   TIniFile(Utf8(path.wstring())).WriteEntries({{"S", "A", "1"}});
   EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
@@ -292,7 +295,7 @@ TEST(IniFileSecondProcess, WritesTheFileInTurns) {
   const DWORD n = GetEnvironmentVariableW(kTurnsFileVariable, path, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) GTEST_SKIP() << "started by IniFileAgainstSystem.ASecondProcessNeverMeetsAWriteInProgress";
   TIniFile ini(Utf8(path));
-  for (int i = 0; i < 100; ++i) ini.WriteEntries(ini_cases::TurnEntries(i % 2));
+  for (int i = 0; i < 200; ++i) ini.WriteEntries(ini_cases::TurnEntries(i % 2));
 }
 
 }  // namespace
