@@ -71,7 +71,7 @@ bool CanWriteIniFile(const std::string& path, SettingsFiles* files = nullptr);
 // finished write is kept, one that never began is left alone, one cut short is undone, and a
 // file changed since by someone else is kept as it is. False when a kept copy remains (it could
 // not be read, written back or removed): the next write is then refused. Nothing to do, and no
-// cost beyond one failed open, when the last write finished.
+// cost beyond the lock and one failed open, when the last write finished.
 bool RestoreCutShortWrite(const std::string& path, SettingsFiles* files = nullptr);
 // Copies the file byte for byte to `to`, replacing it in one step; false when either fails.
 bool CopyIniFile(const std::string& from, const std::string& to, SettingsFiles* files = nullptr);
