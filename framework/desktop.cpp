@@ -151,6 +151,6 @@ void FollowMovedStartupEntry(const std::string& name, const std::string& program
   // Only a full path whose drive is there says the program is gone: a drive not plugged in now,
   // or a path the log-on completes, may well hold it.
   const std::string root = RootOf(command.program);
-  if (root.empty() || FileNamesIn(root).empty() || IsFileUtf8(command.program)) return;
+  if (root.empty() || SystemSettingsFiles().NamesIn(root).empty() || IsFileUtf8(command.program)) return;
   platform.SetStartupEntry(name, "\"" + program + "\"" + command.arguments);
 }

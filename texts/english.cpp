@@ -55,6 +55,7 @@ const std::vector<TextEntry>& EnglishTexts() {
       {NotAnInteger, "'%s' is not a valid whole number"},
       {CannotWrite, "Cannot write to %s"},
       {CannotWriteCharacters, "Cannot write to %s: \"%s/%s=%s\" has characters this file's encoding cannot hold"},
+      {CannotWriteKeptCopy, "Cannot write to %s: %s, kept by an earlier write, can be neither put back nor removed"},
       {ListIndexOutOfBounds, "List index out of bounds (%d)"},
       {NotEnoughTimers, "Not enough timers available"},
       {OutOfResources, "Out of system resources"},

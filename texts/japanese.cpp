@@ -55,6 +55,7 @@ const std::vector<TextEntry>& JapaneseTexts() {
       {NotAnInteger, "'%s' は整数ではありません"},
       {CannotWrite, "%s に書き込めません"},
       {CannotWriteCharacters, "%s に書き込めません: 「%s/%s=%s」にはこのファイルの文字コードで表せない文字があります"},
+      {CannotWriteKeptCopy, "%s に書き込めません: 前回の書き込みが残した %s を戻すことも消すこともできません"},
       {ListIndexOutOfBounds, "リストのインデックスが範囲を超えています (%d)"},
       {NotEnoughTimers, "Not enough timers available"},
       {OutOfResources, "Out of system resources"},

@@ -33,7 +33,7 @@ enum class TextId {
   MenuPercentAmount, MenuLargestAmount,
   // Boxes and error messages.
   ErrorCaption, TrayIconFailed, HotkeySharedBox, HotkeyRefusedBox, NotAnInteger, CannotWrite,
-  CannotWriteCharacters, ListIndexOutOfBounds, NotEnoughTimers, OutOfResources, UnknownError,
+  CannotWriteCharacters, CannotWriteKeptCopy, ListIndexOutOfBounds, NotEnoughTimers, OutOfResources, UnknownError,
   ThreadCreationEnding, AmountAboveLargest,
   // Settings dialog.
   SettingsCaption, ButtonOk, ButtonCancel, SettingsFileLabel,

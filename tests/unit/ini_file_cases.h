@@ -5,10 +5,14 @@
 // against the system's functions.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/ini_file.h"
 #include "framework/ini_text_encoding.h"
+#include "system/files.h"
 
 namespace ini_cases {
 
@@ -162,6 +166,41 @@ inline std::vector<WriteCase> WriteCases() {
       {"Utf8WithMarkNewSection", FileBytes(E::kUtf8, "[A]\r\nk=é"), "テキスト", "名前", "値",
        FileBytes(E::kUtf8, "[A]\r\nk=é\r\n[テキスト]\r\n名前=値\r\n"), {{"A", "k", "é"}}},
   };
+}
+
+// The system's files, with every content read of one path kept: what a reader of ours saw.
+class WatchedReads : public SettingsFiles {
+ public:
+  explicit WatchedReads(std::string path) : path_(std::move(path)) {}
+  std::vector<std::string> seen;
+
+  ReadOutcome Read(const std::string& path, std::string& content) override {
+    const ReadOutcome outcome = real_.Read(path, content);
+    if (path == path_ && outcome == ReadOutcome::kRead) seen.push_back(content);
+    return outcome;
+  }
+  ReadOutcome OpenForUpdate(const std::string& path) override { return real_.OpenForUpdate(path); }
+  FileShape Shape(const std::string& path) override { return real_.Shape(path); }
+  bool WriteNew(const std::string& path, const std::string& content) override { return real_.WriteNew(path, content); }
+  bool RenameOver(const std::string& from, const std::string& to) override { return real_.RenameOver(from, to); }
+  bool Remove(const std::string& path) override { return real_.Remove(path); }
+  bool Overwrite(const std::string& path, const std::string& content) override { return real_.Overwrite(path, content); }
+  std::vector<std::string> NamesIn(const std::string& folder) override { return real_.NamesIn(folder); }
+  std::unique_ptr<FileLock> Lock(const std::string& path, bool exclusive) override {
+    return real_.Lock(path, exclusive);
+  }
+
+ private:
+  SettingsFiles& real_ = SystemSettingsFiles();
+  std::string path_;
+};
+
+// What a second process writes in round i: TurnEntries(i % 2), values of different lengths, so
+// that a write in place moves the file's end and a part of one would show.
+inline std::vector<TIniFile::Entry> TurnEntries(int turn) {
+  return {{"S", "K", turn ? "b" : "a"},
+          {"S", "L", std::string(turn ? 600 : 1900, turn ? 'b' : 'a')},
+          {"T", "End", turn ? "b" : "a"}};
 }
 
 }  // namespace ini_cases

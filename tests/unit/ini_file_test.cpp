@@ -15,11 +15,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 
 #include "framework/exceptions.h"
+#include "framework/ini_document.h"
 #include "system/files.h"
 #include "tests/unit/ini_file_cases.h"
 
@@ -375,39 +377,111 @@ TEST_F(IniFileTest, FileWithTwoNamesIsWrittenInPlaceAndBothNamesShowIt) {
   EXPECT_EQ(Entries(), (std::set<std::string>{"Velmora.ini"}));
 }
 
-// A write in place cut short leaves a part of the new file; the content kept beside it puts the
-// old one back, at the next start or before the next write, under both names.
-TEST_F(IniFileTest, WriteInPlaceCutShortIsUndoneFromTheKeptCopy) {
-  for (const bool byNextWrite : {false, true}) {
-    SCOPED_TRACE(byNextWrite ? "undone by the next write" : "undone at the next start");
-    Put("[S]\r\nK=old\r\nL=whole\r\n");
-    const fs::path other = dir_ / "persisted.ini";
-    fs::remove(other);
+// What a write in place left beside the file is settled by what the file holds: the next
+// start keeps a finished write (also when its kept copy could not be removed), undoes one cut
+// short, and keeps a file changed since; a copy it cannot tell by stops the next write.
+struct PutBackCase {
+  const char* name;
+  std::optional<std::string> file;  // nothing: no file
+  std::string kept;
+  std::optional<std::string> settled;  // the file afterwards
+  bool keptRemains;
+};
+
+const std::string kPutBackBefore = "[S]\r\nK=old\r\nL=whole\r\n";
+const std::string kPutBackAfter = "[S]\r\nK=new\r\nL=whole\r\nM=added\r\n";
+const std::string kPutBackShorter = "[S]\r\nK=n\r\n";
+
+std::vector<PutBackCase> PutBackCases() {
+  const std::string record = KeptCopyContent(kPutBackBefore, kPutBackAfter);
+  const std::string shorter = KeptCopyContent(kPutBackBefore, kPutBackShorter);
+  std::string damaged = record;
+  damaged[3] = 'X';
+  const std::string edited = "[S]\r\nK=mine\r\nL=whole\r\nM=added\r\n";
+  return {
+      {"FinishedWrite", kPutBackAfter, record, kPutBackAfter, false},
+      {"NeverBegun", kPutBackBefore, record, kPutBackBefore, false},
+      {"CutShortLonger", kPutBackAfter.substr(0, 9) + kPutBackBefore.substr(9), record, kPutBackBefore, false},
+      {"CutShortPastTheOldEnd", kPutBackAfter.substr(0, 25), record, kPutBackBefore, false},
+      {"CutShortEndNotSet", kPutBackShorter + kPutBackBefore.substr(kPutBackShorter.size()), shorter, kPutBackBefore,
+       false},
+      {"CutShortBlockNotOnDisk", kPutBackAfter.substr(0, 5) + std::string(4, '\0') + kPutBackAfter.substr(9), record,
+       kPutBackBefore, false},
+      {"EditedByHandSince", edited, record, edited, false},
+      {"FileRemovedSince", std::nullopt, record, std::nullopt, false},
+      {"EmptyKeptCopy", kPutBackAfter, "", kPutBackAfter, false},
+      {"NoRecordSameAsTheFile", kPutBackBefore, kPutBackBefore, kPutBackBefore, false},
+      {"NoRecord", kPutBackAfter, kPutBackBefore, kPutBackAfter, true},
+      {"DamagedRecord", kPutBackAfter.substr(0, 9) + kPutBackBefore.substr(9), damaged,
+       kPutBackAfter.substr(0, 9) + kPutBackBefore.substr(9), true},
+  };
+}
+
+void PrintTo(const PutBackCase& c, std::ostream* out) { *out << c.name; }
+
+class IniFilePutBack : public IniFileTest, public testing::WithParamInterface<PutBackCase> {};
+
+TEST_P(IniFilePutBack, SettlesByWhatTheFileHolds) {
+  const PutBackCase& c = GetParam();
+  const fs::path other = dir_ / "persisted.ini";
+  if (c.file) {
+    Put(*c.file);
     fs::create_hard_link(path_, other);
-    {
-      std::ofstream kept(dir_ / "Velmora.ini.~kept", std::ios::binary);
-      kept << "[S]\r\nK=old\r\nL=whole\r\n";
-    }
-    {
-      std::ofstream half(path_, std::ios::binary | std::ios::trunc);  // same file: both names
-      half << "[S]\r\nK=ne";
-    }
-    if (byNextWrite) {
-      Ini().WriteString("S", "M", "after");
-    } else {
-      RestoreCutShortWrite(Utf8(path_));
-    }
-    const TIniFile linked(Utf8(other));
-    EXPECT_EQ(linked.ReadString("S", "K", ""), "old");
-    EXPECT_EQ(linked.ReadString("S", "L", ""), "whole");
-    EXPECT_EQ(linked.ReadString("S", "M", ""), byNextWrite ? "after" : "");
-    EXPECT_EQ(LinkCountUtf8(Utf8(path_)), 2u);
-    EXPECT_EQ(Entries(), (std::set<std::string>{"Velmora.ini", "persisted.ini"}));
   }
-  // With nothing kept, nothing changes.
-  const std::string before = Get();
-  RestoreCutShortWrite(Utf8(path_));
-  EXPECT_EQ(Get(), before);
+  const fs::path kept = dir_ / "Velmora.ini.~kept";
+  std::ofstream(kept, std::ios::binary) << c.kept;
+  // Readers see the settled content before anything is written back.
+  const std::string settledK =
+      c.settled ? IniDocument(*c.settled).Find("S", "K").value : std::string("(none)");
+  EXPECT_EQ(Ini().ReadString("S", "K", "(none)"), settledK);
+
+  EXPECT_EQ(RestoreCutShortWrite(Utf8(path_)), !c.keptRemains);
+  if (c.settled) {
+    EXPECT_EQ(Get(), *c.settled);
+    EXPECT_EQ(TIniFile(Utf8(other)).ReadString("S", "K", ""), settledK);  // written in place
+  } else {
+    EXPECT_FALSE(fs::exists(path_));
+  }
+  EXPECT_EQ(fs::exists(kept), c.keptRemains);
+
+  if (c.keptRemains) {
+    // Neither the file nor the copy is overwritten while the copy stands.
+    try {
+      Ini().WriteString("S", "Next", "1");
+      ADD_FAILURE() << "written beside a copy that cannot be settled";
+    } catch (const EIniFileException& e) {
+      EXPECT_EQ(std::string(e.what()), Utf8(path_) + " に書き込めません: 前回の書き込みが残した " + Utf8(kept) +
+                                           " を戻すことも消すこともできません");
+    }
+    EXPECT_EQ(Get(), *c.settled);
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), c.kept);
+  } else {
+    Ini().WriteString("S", "Next", "1");
+    EXPECT_EQ(Ini().ReadString("S", "Next", ""), "1");
+    EXPECT_EQ(Ini().ReadString("S", "K", "(none)"), settledK);
+    EXPECT_FALSE(fs::exists(kept));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptCopies, IniFilePutBack, testing::ValuesIn(PutBackCases()), ini_cases::CaseName());
+
+// A settings file that is a symbolic link (to a folder a package manager keeps) stays a link:
+// the file it names takes the write.
+TEST_F(IniFileTest, SymbolicLinkStaysALinkAndItsFileIsWritten) {
+  const fs::path target = dir_ / "persist" / "Velmora.ini";
+  fs::create_directory(dir_ / "persist");
+  std::ofstream(target, std::ios::binary) << "[S]\r\nK=old\r\n";
+  std::error_code error;
+  fs::create_symlink(target, path_, error);
+  if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+  Ini().WriteString("S", "K", "new");
+  Ini().WriteEntries({{"S", "A", "1"}});
+  EXPECT_TRUE(fs::is_symlink(path_));
+  std::ifstream in(target, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+            "[S]\r\nK=new\r\nA=1\r\n");
+  EXPECT_EQ(Entries(), (std::set<std::string>{"Velmora.ini", "persist"}));
 }
 
 #ifndef _WIN32
@@ -449,6 +523,43 @@ TEST_F(IniFileTest, WriteInPlaceKilledHalfWayIsWholeUnderBothNamesAfterTheRestor
         << "round " << round << ": " << value;
     EXPECT_EQ(LinkCountUtf8(Utf8(path_)), 2u) << "round " << round;
   }
+}
+
+// A second copy of the program (one started with an amount) starts while the first writes the
+// file with two names in place: its start-up settles no kept copy of a write in progress, and
+// every read of ours sees one whole version.
+TEST_F(IniFileTest, ASecondProcessNeverMeetsAWriteInProgress) {
+  const std::string path = Utf8(path_);
+  Ini().WriteEntries(ini_cases::TurnEntries(1));
+  Ini().WriteEntries(ini_cases::TurnEntries(0));
+  const std::string first = Get();
+  Ini().WriteEntries(ini_cases::TurnEntries(1));
+  const std::string second = Get();
+  fs::create_hard_link(path_, dir_ / "persisted.ini");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TIniFile ini(path);
+    for (int i = 0; i < 300; ++i) {
+      try {
+        ini.WriteEntries(ini_cases::TurnEntries(i % 2));
+      } catch (...) {
+        _exit(1);
+      }
+    }
+    _exit(0);
+  }
+  ini_cases::WatchedReads files(path);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    EXPECT_TRUE(RestoreCutShortWrite(path, &files));
+    TIniFile(path, &files).ReadString("S", "K", "");
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a write of the other process was refused";
+  ASSERT_FALSE(files.seen.empty());
+  for (const std::string& seen : files.seen) EXPECT_TRUE(seen == first || seen == second) << seen;
+  EXPECT_EQ(Get(), second);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"Velmora.ini", "persisted.ini"}));
 }
 
 // A write killed at any moment (here: a child process writing in a loop, stopped with SIGKILL)

@@ -169,4 +169,133 @@ TEST_F(IniFileAgainstSystem, TextTheAnsiCodePageCannotHoldIsLostBySystemAndRefus
   EXPECT_EQ(Get(ours), before);
 }
 
+// Files Windows refuses to replace or to create anew over: a hidden or system file (refused
+// by CREATE_ALWAYS, and a rename over it would drop its attributes) and a file another program
+// holds open without delete sharing (no rename over it). Each is written in place and keeps
+// every name and attribute it had.
+struct WindowsFileCase {
+  const char* name;
+  DWORD attributes;  // hidden or system, or 0
+  bool twoNames;
+  bool heldOpen;
+};
+
+void PrintTo(const WindowsFileCase& c, std::ostream* out) { *out << c.name; }
+
+class IniFileWindowsFile : public IniFileAgainstSystem, public testing::WithParamInterface<WindowsFileCase> {
+ protected:
+  void TearDown() override {
+    for (const auto& entry : fs::directory_iterator(dir_))
+      SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    IniFileAgainstSystem::TearDown();
+  }
+};
+
+TEST_P(IniFileWindowsFile, IsWrittenInPlaceAndKeepsWhatItIs) {
+  const WindowsFileCase& c = GetParam();
+  const fs::path path = PathOf("Velmora.ini"), other = PathOf("persisted.ini");
+  Put(path, "[S]\r\nK=old\r\n");
+  if (c.twoNames) fs::create_hard_link(path, other);
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes ? c.attributes : FILE_ATTRIBUTE_NORMAL));
+  HANDLE held = INVALID_HANDLE_VALUE;
+  if (c.heldOpen) {
+    held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  }
+  const TIniFile ini(Utf8(path.wstring()));
+  TIniFile(Utf8(path.wstring())).WriteString("S", "K", "new");
+  TIniFile(Utf8(path.wstring())).WriteEntries({{"S", "A", "1"}});
+  if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+  EXPECT_EQ(Get(path), "[S]\r\nK=new\r\nA=1\r\n");
+  EXPECT_EQ(ini.ReadString("S", "K", ""), "new");
+  EXPECT_EQ(GetFileAttributesW(path.c_str()) & c.attributes, c.attributes);
+  if (c.twoNames) EXPECT_EQ(Get(other), Get(path));
+  size_t names = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir_)) ++names;
+  EXPECT_EQ(names, c.twoNames ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniFileWindowsFile,
+    testing::Values(WindowsFileCase{"Hidden", FILE_ATTRIBUTE_HIDDEN, false, false},
+                    WindowsFileCase{"HiddenWithTwoNames", FILE_ATTRIBUTE_HIDDEN, true, false},
+                    WindowsFileCase{"System", FILE_ATTRIBUTE_SYSTEM, false, false},
+                    WindowsFileCase{"HeldOpenWithoutDeleteSharing", 0, false, true},
+                    WindowsFileCase{"HiddenAndHeldOpenWithTwoNames", FILE_ATTRIBUTE_HIDDEN, true, true}),
+    ini_cases::CaseName());
+
+// A settings file that is a symbolic link (to a folder a package manager keeps) stays a link:
+// the file it names takes the write.
+TEST_F(IniFileAgainstSystem, SymbolicLinkStaysALinkAndItsFileIsWritten) {
+  const fs::path path = PathOf("Velmora.ini"), target = PathOf("persist") / "Velmora.ini";
+  fs::create_directory(PathOf("persist"));
+  Put(target, "[S]\r\nK=old\r\n");
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE (developer mode)
+  if (!CreateSymbolicLinkW(path.c_str(), target.c_str(), kUnprivileged) &&
+      !CreateSymbolicLinkW(path.c_str(), target.c_str(), 0))
+    GTEST_SKIP() << "this user may not make symbolic links: " << GetLastError();
+  const DWORD made = GetFileAttributesW(path.c_str());
+  if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_REPARSE_POINT))
+    GTEST_SKIP() << "the link was reported made but is not there (Wine 8 makes none)";
+  TIniFile(Utf8(path.wstring())).WriteString("S", "K", "new");
+  TIniFile(Utf8(path.wstring())).WriteEntries({{"S", "A", "1"}});
+  EXPECT_NE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(Get(target), "[S]\r\nK=new\r\nA=1\r\n");
+  EXPECT_FALSE(fs::exists(PathOf("Velmora.ini.~kept")));
+}
+
+constexpr const wchar_t* kTurnsFileVariable = L"VELMORA_INI_TURNS_FILE";
+
+// A second copy of the program (one started with an amount) starts while the first writes the
+// file with two names in place: here a second instance of this test program writes the file in
+// turns while this one settles and reads it, as a start-up does. No kept copy of a write in
+// progress is settled, and every read sees one whole version.
+TEST_F(IniFileAgainstSystem, ASecondProcessNeverMeetsAWriteInProgress) {
+  const fs::path path = PathOf("Velmora.ini");
+  const std::string utf8 = Utf8(path.wstring());
+  TIniFile(utf8).WriteEntries(ini_cases::TurnEntries(1));
+  TIniFile(utf8).WriteEntries(ini_cases::TurnEntries(0));
+  const std::string first = Get(path);
+  TIniFile(utf8).WriteEntries(ini_cases::TurnEntries(1));
+  const std::string second = Get(path);
+  fs::create_hard_link(path, PathOf("persisted.ini"));
+
+  wchar_t exe[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=IniFileSecondProcess.WritesTheFileInTurns";
+  SetEnvironmentVariableW(kTurnsFileVariable, path.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                      nullptr, &startup, &process) != 0;
+  SetEnvironmentVariableW(kTurnsFileVariable, nullptr);
+  ASSERT_TRUE(started);
+  CloseHandle(process.hThread);
+
+  ini_cases::WatchedReads files(utf8);
+  while (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) {
+    EXPECT_TRUE(RestoreCutShortWrite(utf8, &files));
+    TIniFile(utf8, &files).ReadString("S", "K", "");
+  }
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(exitCode, 0u) << "the second process's writes were refused";
+  ASSERT_FALSE(files.seen.empty());
+  for (const std::string& seen : files.seen) EXPECT_TRUE(seen == first || seen == second) << seen;
+  EXPECT_EQ(Get(path), second);
+  EXPECT_FALSE(fs::exists(PathOf("Velmora.ini.~kept")));
+}
+
+// The second process of the test above; alone it has nothing to do.
+TEST(IniFileSecondProcess, WritesTheFileInTurns) {
+  wchar_t path[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableW(kTurnsFileVariable, path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) GTEST_SKIP() << "started by IniFileAgainstSystem.ASecondProcessNeverMeetsAWriteInProgress";
+  TIniFile ini(Utf8(path));
+  for (int i = 0; i < 200; ++i) ini.WriteEntries(ini_cases::TurnEntries(i % 2));
+}
+
 }  // namespace
