@@ -10,7 +10,8 @@
 // This program's own addresses and copyright line.
 constexpr char kAboutHomePage[] = "https://velmora.org/";
 constexpr char kAboutMailAddress[] = "dev@velmora.org";
-constexpr char kAboutCopyright[] = "Copyright (C) 2026 Velmora Team";
+// The holder as LICENSE names it; the sign, not the word, so that the line fits its 168 pixels.
+constexpr char kAboutCopyright[] = "© 2026 The Velmora developers";
 
 class TAboutForm : public TDialogForm {
  public:
