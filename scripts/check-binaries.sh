@@ -5,7 +5,7 @@
 # out of the exe by scripts/check_manifest.py), stripped with their symbols in Velmora.exe.debug beside
 # them, and small. Prints both sizes.
 #
-# Size budget of the 64-bit exe: 496 KiB (507904 bytes). It was 239 KB before the settings dialog,
+# Size budget of the 64-bit exe: 504 KiB (516096 bytes). It was 239 KB before the settings dialog,
 # the About window, the tray menu and the pop-up meter, 355 KB with them, 395 KB with one copy
 # per session, the settings folder fallback and start with Windows, and 427 KB with the meter's
 # history graph, hand-overs checked for their answer and their user, dialogs that follow a
@@ -14,7 +14,9 @@
 # did to the other programs (their working sets read around every run) and its window, and 497 KB
 # with the tray figure's own glyphs for every picture size, the taskbar's colours and hotkeys that
 # leave the foreground to the user, and 503 KB with the start-up entry that follows a moved copy,
-# the exe's path with links followed and a newer version taking the running copy's place; small
+# the exe's path with links followed and a newer version taking the running copy's place, and
+# 514 KB with the settings file written in place under a lock, the taskbar's look read on every
+# Windows, rows as high as the font's line and boxes owned by the window in front; small
 # native tray utilities
 # ship in about 300 KB. A change that passes the budget has most likely pulled the C++
 # library's stream, locale, filesystem or printf machinery back in (see cmake/small_exe.cmake).
@@ -22,7 +24,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # objdump's words are read below: not in the language the Wine steps set.
 export LC_ALL=C LANG=C
-X64_BUDGET_BYTES=507904
+X64_BUDGET_BYTES=516096
 status=0
 # The version lives in framework/version.h alone; the resources must carry that one.
 version_macro() { sed -nE "s/^#define $1 \"?([^\"]*)\"?$/\1/p" framework/version.h; }
