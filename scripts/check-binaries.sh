@@ -16,7 +16,7 @@
 # leave the foreground to the user, and 503 KB with the start-up entry that follows a moved copy,
 # the exe's path with links followed and a newer version taking the running copy's place, and
 # 514 KB with the settings file written in place under a lock, the taskbar's look read on every
-# Windows, rows as high as the font's line and boxes owned by the window in front; small
+# Windows and boxes owned by the window in front; small
 # native tray utilities
 # ship in about 300 KB. A change that passes the budget has most likely pulled the C++
 # library's stream, locale, filesystem or printf machinery back in (see cmake/small_exe.cmake).
