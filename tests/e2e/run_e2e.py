@@ -41,8 +41,9 @@ def check(condition, message):
         raise AssertionError(message)
 
 
-def started(v, seconds=6):
-    """Waits until the program's application window exists (its start-up has run)."""
+def started(v, seconds=60):
+    """Waits until the program's application window exists (its start-up has run; the first start
+    in a new prefix, on a busy machine, can take many seconds)."""
     check(harness.wait_for(lambda: harness.windows_named("^Velmora$"), seconds),
           "no window of Velmora appeared")
     # The window exists before the start-up has run, and nothing outside shows its end: a
