@@ -31,7 +31,17 @@ void TMainForm::DrawTrayText(const TrayText& text) {
 
 
 void TMainForm::DrawTrayNumber(int32_t number) {
-  if (number == TrayIcon->Tag()) return;
+  const int32_t shown = TrayIcon->Tag();
+  if (number == shown) return;
+  // A figure that reads as the one shown gives the same picture (free memory in gigabytes
+  // changes by a few megabytes at nearly every refresh): nothing to draw or hand to the shell.
+  // Whatever else changes the picture (size, colours, offsets, a banner's end) forgets the
+  // figure shown first.
+  if (shown != kNoPicture && shown != kApplicationIconShown && number != kApplicationIconShown &&
+      TrayFigureText(number) == TrayFigureText(shown)) {
+    TrayIcon->SetTag(number);
+    return;
+  }
   if (number == kApplicationIconShown) {
     TrayIcon->Icon().SetHandle(ApplicationIconCopy());
     TrayIcon->RefreshIcon();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Idle cost under Wine: the CPU time Velmora.exe uses in 60 s with its default 2 s refresh,
-against a do-nothing message-loop program measured in the same run, side by side in one Wine
-virtual desktop. Reads utime + stime of each process from /proc/<pid>/stat.
+"""Idle cost under Wine: the CPU time Velmora.exe uses in 60 s (or the seconds given) showing the
+free-memory figure with its default 2 s refresh, against a do-nothing message-loop program
+measured in the same run, side by side in one Wine virtual desktop. Reads utime + stime of each
+process from /proc/<pid>/stat.
 
     python3 scripts/idle_cost.py [seconds]      (needs DISPLAY and WINEPREFIX set, and the
     windows-x64 build of every target: VELMORA_BUILD_ALL=1 bash scripts/build.sh windows-x64)
@@ -46,6 +47,9 @@ def main():
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 60.0
     folder = tempfile.mkdtemp(prefix="velmora-idle-")
     try:
+        # The free-memory figure: the one whose reading changes at nearly every refresh.
+        with open(os.path.join(folder, "Velmora.ini"), "w", newline="") as f:
+            f.write("[TrayIcon]\r\nTrayInfo=4\r\n")
         programs = {}
         for name in ("Velmora.exe", "idle-message-loop.exe"):
             shutil.copy(os.path.join(BUILD, name), os.path.join(folder, name))
@@ -61,6 +65,9 @@ def main():
         used = {name: cpu_seconds(pid) - start[name] for name, pid in programs.items()}
         for name, value in used.items():
             print("%-22s %.2f s CPU in %.0f s (%.2f %%)" % (name, value, seconds, 100 * value / seconds))
+        baseline = used["idle-message-loop.exe"]
+        if baseline > 0:
+            print("Velmora / idle loop: %.1f" % (used["Velmora.exe"] / baseline))
     finally:
         harness.end_session()
         harness.kill_all()

@@ -404,6 +404,83 @@ TEST_F(TrayRenderingTest, TagDecidesWhetherAPictureIsMade) {
   EXPECT_EQ(Entry().modifies, modifies + 3);
 }
 
+TEST_F(TrayRenderingTest, FigureThatReadsAsTheOneShownIsNotHandedOverAgain) {
+  WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n");
+  Start();
+  struct Case {
+    int64_t freeMB;
+    const char* shown;
+    bool handedOver;
+  } cases[] = {
+      {3072, "3.0G", true},   {3073, "3.0G", false}, {3174, "3.0G", false},
+      {3175, "3.1G", true},   {3174, "3.0G", true},  {999, "999", true},
+      {998, "998", true},     {1000, "0.9G", true},  {1023, "0.9G", false},
+      {10240, "10G", true},   {11263, "10G", false}, {11264, "11G", true},
+  };
+  for (const Case& c : cases) {
+    const int modifies = Entry().modifies;
+    const size_t icons = platform->LiveIcons();
+    SetFreeMB(c.freeMB);
+    Refresh();
+    EXPECT_EQ(Entry().modifies, modifies + (c.handedOver ? 1 : 0)) << c.freeMB;
+    EXPECT_EQ(Drawn().text, c.shown) << c.freeMB;
+    EXPECT_EQ(platform->LiveIcons(), icons) << c.freeMB;
+    // The figure shown is the latest, so that a picture made again (another size, other
+    // colours) is made from it.
+    EXPECT_EQ(form->TrayIcon->Tag(), c.freeMB);
+  }
+}
+
+// Whatever changes the picture hands it over even while the figure reads the same, and the
+// same reading after it hands nothing over again; a restarted shell gets the picture shown.
+TEST_F(TrayRenderingTest, PictureIsHandedOverWhenItChangesAroundTheSameFigure) {
+  enum class Change { Scale, HighContrast, TaskbarColours, Language, ShellRestart };
+  struct Case {
+    const char* name;
+    Change change;
+    const char* settings;
+  } cases[] = {
+      {"display scale", Change::Scale, ""},
+      {"high contrast", Change::HighContrast, ""},
+      {"taskbar colours", Change::TaskbarColours, "FollowTaskbar=1\r\n"},
+      {"language", Change::Language, ""},
+      {"shell restart", Change::ShellRestart, ""},
+  };
+  for (const Case& c : cases) {
+    WriteSettings(std::string("[TrayIcon]\r\nTrayInfo=4\r\n") + c.settings);
+    SetFreeMB(3072);
+    Start();
+    SetFreeMB(3100);
+    Refresh();
+    const int modifies = Entry().modifies, adds = Entry().adds;
+    switch (c.change) {
+      case Change::Scale: platform->ChangeDisplay(144, 24); break;
+      case Change::HighContrast: platform->SetHighContrast(HighContrastTheme{0x00FFFFFF, 0}); break;
+      case Change::TaskbarColours: platform->SetTaskbarLight(true); break;
+      case Change::Language:
+        OpenSettingForm([this](TSettingForm& f) {
+          platform->Pick(f.ComboBox_Language->Handle(), 2);
+          platform->Click(f.B_OK->Handle());
+        });
+        break;
+      case Change::ShellRestart: platform->RestartShell(); break;
+    }
+    const bool added = c.change == Change::ShellRestart;
+    EXPECT_EQ(Entry().adds, adds + (added ? 1 : 0)) << c.name;
+    EXPECT_EQ(Entry().modifies, modifies + (added ? 0 : 1)) << c.name;
+    // Read where the figure shows: off the mask on the taskbar's colours, else off the picture.
+    const auto& icon = Entry().icon;
+    const bool seeThrough = !icon.mask.pixels.empty() && icon.mask.pixels[0] == clWhite;
+    const auto& shown = seeThrough ? icon.mask : icon.picture;
+    const auto read = tray_picture::Read(shown.pixels, shown.width, shown.pixels.at(0));
+    EXPECT_TRUE(read && read->text == "3.0G") << c.name;
+    SetFreeMB(3073);
+    Refresh();
+    EXPECT_EQ(Entry().modifies, modifies + (added ? 0 : 1)) << c.name << ": handed over again";
+    Quit();
+  }
+}
+
 TEST_F(TrayRenderingTest, ManyChangesLeaveOneIconAlive) {
   WriteSettings("[TrayIcon]\r\nTrayInfo=4\r\n");
   Start();
