@@ -2,8 +2,9 @@
 # presets the headless backend) compile without optimisation: most of their compile otherwise
 # goes into optimising the test bodies, which run once. In a Release build they go without
 # debug information too. The layers they test compile
-# as the preset says (in the Windows presets as the shipped program's). The shipped program links
-# with GNU ld; the Windows test program with LLVM's linker where it is installed.
+# as the preset says (in the Windows presets as the shipped program's). The Windows test program
+# links with LLVM's linker where it is installed; the shipped program always does
+# (cmake/small_exe.cmake).
 if(WIN32)
   find_program(VELMORA_LLD ld.lld)
 endif()

@@ -5,7 +5,8 @@
 # out of the exe by scripts/check_manifest.py), stripped with their symbols in Velmora.exe.debug beside
 # them, and small. Prints both sizes.
 #
-# Size budget of the 64-bit exe: 504 KiB (516096 bytes). It was 239 KB before the settings dialog,
+# Size budgets: the 64-bit exe 476 KiB (487424 bytes), the 32-bit one 534 KiB (546816 bytes). The
+# 64-bit exe was 239 KB before the settings dialog,
 # the About window, the tray menu and the pop-up meter, 355 KB with them, 395 KB with one copy
 # per session, the settings folder fallback and start with Windows, and 427 KB with the meter's
 # history graph, hand-overs checked for their answer and their user, dialogs that follow a
@@ -16,15 +17,17 @@
 # leave the foreground to the user, and 503 KB with the start-up entry that follows a moved copy,
 # the exe's path with links followed and a newer version taking the running copy's place, and
 # 514 KB with the settings file written in place under a lock, the taskbar's look read on every
-# Windows and boxes owned by the window in front; small
-# native tray utilities
-# ship in about 300 KB. A change that passes the budget has most likely pulled the C++
-# library's stream, locale, filesystem or printf machinery back in (see cmake/small_exe.cmake).
+# Windows and boxes owned by the window in front; linked by LLVM's linker it is 484 KB (the 32-bit
+# one 544 KB, 596 KB with GNU ld). Small native tray utilities ship in about 300 KB. A change that
+# passes a budget has most likely pulled the C++ library's stream, locale, filesystem or printf
+# machinery or its verbose terminate handler back in, or linked with GNU ld (see
+# cmake/small_exe.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # objdump's words are read below: not in the language the Wine steps set.
 export LC_ALL=C LANG=C
-X64_BUDGET_BYTES=516096
+X64_BUDGET_BYTES=487424
+X86_BUDGET_BYTES=546816
 status=0
 # The version lives in framework/version.h alone; the resources must carry that one.
 version_macro() { sed -nE "s/^#define $1 \"?([^\"]*)\"?$/\1/p" framework/version.h; }
@@ -81,6 +84,6 @@ check() {
     echo "FAIL $exe is $size bytes, over its budget of $4"; status=1
   fi
 }
-check build/windows-x86/Velmora.exe pei-i386 i686-w64-mingw32-objdump
+check build/windows-x86/Velmora.exe pei-i386 i686-w64-mingw32-objdump "$X86_BUDGET_BYTES"
 check build/windows-x64/Velmora.exe pei-x86-64 x86_64-w64-mingw32-objdump "$X64_BUDGET_BYTES"
 exit $status
