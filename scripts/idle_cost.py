@@ -4,8 +4,9 @@ free-memory figure with its default 2 s refresh, against a do-nothing message-lo
 measured in the same run, side by side in one Wine virtual desktop. Reads utime + stime of each
 process from /proc/<pid>/stat.
 
-    python3 scripts/idle_cost.py [seconds]      (needs DISPLAY and WINEPREFIX set, and the
-    windows-x64 build of every target: VELMORA_BUILD_ALL=1 bash scripts/build.sh windows-x64)
+    python3 scripts/idle_cost.py [seconds [Velmora.exe]]   (needs DISPLAY and WINEPREFIX set, and
+    the windows-x64 build of every target: VELMORA_BUILD_ALL=1 bash scripts/build.sh windows-x64;
+    another Velmora.exe, an older build say, is measured against the same loop)
 """
 import os
 import shutil
@@ -45,14 +46,16 @@ def cpu_seconds(pid):
 
 def main():
     seconds = float(sys.argv[1]) if len(sys.argv) > 1 else 60.0
+    velmora = sys.argv[2] if len(sys.argv) > 2 else os.path.join(BUILD, "Velmora.exe")
     folder = tempfile.mkdtemp(prefix="velmora-idle-")
     try:
         # The free-memory figure: the one whose reading changes at nearly every refresh.
         with open(os.path.join(folder, "Velmora.ini"), "w", newline="") as f:
             f.write("[TrayIcon]\r\nTrayInfo=4\r\n")
         programs = {}
-        for name in ("Velmora.exe", "idle-message-loop.exe"):
-            shutil.copy(os.path.join(BUILD, name), os.path.join(folder, name))
+        for name, source in (("Velmora.exe", velmora),
+                             ("idle-message-loop.exe", os.path.join(BUILD, "idle-message-loop.exe"))):
+            shutil.copy(source, os.path.join(folder, name))
             subprocess.Popen([harness.WINE, "explorer", "/desktop=idle,1024x768",
                               os.path.join(folder, name)], cwd=folder, env=harness.wine_env(),
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -65,9 +68,10 @@ def main():
         used = {name: cpu_seconds(pid) - start[name] for name, pid in programs.items()}
         for name, value in used.items():
             print("%-22s %.2f s CPU in %.0f s (%.2f %%)" % (name, value, seconds, 100 * value / seconds))
-        baseline = used["idle-message-loop.exe"]
-        if baseline > 0:
-            print("Velmora / idle loop: %.1f" % (used["Velmora.exe"] / baseline))
+        # The loop often uses less than one tick of the clock the kernel counts in.
+        baseline = max(used["idle-message-loop.exe"], 1.0 / TICKS)
+        print("Velmora / idle loop: %s%.0f" % ("" if used["idle-message-loop.exe"] else "at least ",
+                                               used["Velmora.exe"] / baseline))
     finally:
         harness.end_session()
         harness.kill_all()
