@@ -14,9 +14,9 @@ endif()
 # (see the file), the debug symbols moved into <exe>.debug and the exe stripped.
 function(velmora_small_exe target)
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/win32/terminate_handler.cpp)
-  # LLVM's linker drops far more of the unused runtime than GNU ld does (the string and stream
-  # instances it keeps whole): the 64-bit exe comes out about 30 KB smaller, the 32-bit one
-  # about 50 KB. The driver's link step goes to it through the same wrapper as the tests'. Its
+  # LLVM's linker drops far more of the unused runtime than GNU ld does (GNU ld keeps some 40 KB
+  # of the C++ library's string instances that nothing calls): the 64-bit exe comes out about
+  # 29 KB smaller, the 32-bit one about 51 KB. The driver's link step goes to it through the same wrapper as the tests'. Its
   # defaults differ from GNU ld's in the PE header; these keep the header as GNU ld wrote it:
   # the Windows and subsystem versions (which the import check reads), a 2 MB stack, and no
   # claim to be terminal-server aware.
@@ -24,12 +24,12 @@ function(velmora_small_exe target)
     message(FATAL_ERROR "The shipped Velmora.exe links with LLVM's linker: install lld (scripts/install-deps.sh)")
   endif()
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-    set(subsystem 5 2)
+    set(major 5)
+    set(minor 2)
   else()
-    set(subsystem 4 0)
+    set(major 4)
+    set(minor 0)
   endif()
-  list(GET subsystem 0 major)
-  list(GET subsystem 1 minor)
   target_link_options(${target} PRIVATE
     "SHELL:-wrapper /bin/sh,${CMAKE_SOURCE_DIR}/cmake/lld_link.sh,${VELMORA_LLD}"
     -Wl,--major-os-version=4,--minor-os-version=0

@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-zip}
 commit=$(git rev-parse HEAD)
+# The time the exes' headers carry (objcopy writes it when it strips them), as the release has it.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 work=$(mktemp -d /tmp/velmora-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 clones=("$work/a/Velmora" "$work/second/clone/Velmora-b")
@@ -29,8 +31,8 @@ if [ "$mode" = "--exes" ]; then
   files=(build/windows-x64/Velmora.exe build/windows-x64/Velmora.exe.debug
          build/windows-x86/Velmora.exe build/windows-x86/Velmora.exe.debug)
 else
-  # The zip and the file with its hash beside it.
-  mapfile -t files < <(cd "${clones[0]}" && ls -d dist/*)
+  # The zip, the file with its hash beside it and the package managers' manifests (in folders).
+  mapfile -t files < <(cd "${clones[0]}" && find dist -type f | sort)
 fi
 status=0
 for f in "${files[@]}"; do
