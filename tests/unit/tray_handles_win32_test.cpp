@@ -65,7 +65,10 @@ TEST(TrayHandlesWin32Test, RedrawsAndBannersGiveBackEveryObject) {
   const GuiObjects before = Alive();
 
   for (int i = 0; i < 10000; ++i) {
-    memory->status.availPhys = static_cast<int64_t>(i % 1500) << 20;  // 1 to 4 digits
+    // A reading other than the last at every refresh, so that each one draws: numbers of one to
+    // three digits, and between them gigabytes in four characters.
+    const int64_t mb = i % 2 ? 1024 + i / 2 % 90 * 103 : i % 1000;
+    memory->status.availPhys = static_cast<uint64_t>(mb) << 20;
     form->SystemProbe->Refresh();
     if (i % 500 == 0) app.ProcessMessages();
   }
