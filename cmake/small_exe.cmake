@@ -16,8 +16,8 @@ function(velmora_small_exe target)
   target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/win32/terminate_handler.cpp)
   # LLVM's linker drops far more of the unused runtime than GNU ld does (GNU ld keeps some 40 KB
   # of the C++ library's string instances that nothing calls): the 64-bit exe comes out about
-  # 29 KB smaller, the 32-bit one about 51 KB. The driver's link step goes to it through the same wrapper as the tests'. Its
-  # defaults differ from GNU ld's in the PE header; these keep the header as GNU ld wrote it:
+  # 29 KB smaller, the 32-bit one about 51 KB. Its defaults differ from GNU ld's in the PE
+  # header; these keep the header as GNU ld wrote it:
   # the Windows and subsystem versions (which the import check reads), a 2 MB stack, and no
   # claim to be terminal-server aware.
   if(NOT VELMORA_LLD)
@@ -30,8 +30,8 @@ function(velmora_small_exe target)
     set(major 4)
     set(minor 0)
   endif()
+  velmora_link_with_lld(${target})
   target_link_options(${target} PRIVATE
-    "SHELL:-wrapper /bin/sh,${CMAKE_SOURCE_DIR}/cmake/lld_link.sh,${VELMORA_LLD}"
     -Wl,--major-os-version=4,--minor-os-version=0
     -Wl,--major-subsystem-version=${major},--minor-subsystem-version=${minor}
     -Wl,--stack=0x200000 -Wl,-Xlink=-tsaware:no)

@@ -8,6 +8,11 @@
 if(WIN32)
   find_program(VELMORA_LLD ld.lld)
 endif()
+# This compiler's driver runs GNU ld whatever -fuse-ld says, so a target that links with LLVM's
+# linker has the driver run its link step through a wrapper that hands it to ld.lld.
+function(velmora_link_with_lld target)
+  target_link_options(${target} PRIVATE "SHELL:-wrapper /bin/sh,${CMAKE_SOURCE_DIR}/cmake/lld_link.sh,${VELMORA_LLD}")
+endfunction()
 function(velmora_test_only)
   foreach(target IN LISTS ARGN)
     target_compile_options(${target} PRIVATE -O0)
@@ -19,10 +24,8 @@ function(velmora_test_only)
       get_target_property(type ${target} TYPE)
       if(type STREQUAL "EXECUTABLE" AND VELMORA_LLD)
         # GNU ld takes two minutes over the some 200,000 sections of the unoptimised tests, LLVM's
-        # linker a second or two. This compiler's driver runs GNU ld whatever -fuse-ld says, so
-        # the driver runs its link step through a wrapper that hands it to ld.lld.
-        target_link_options(${target} PRIVATE
-          "SHELL:-wrapper /bin/sh,${CMAKE_SOURCE_DIR}/cmake/lld_link.sh,${VELMORA_LLD}")
+        # linker a second or two.
+        velmora_link_with_lld(${target})
       endif()
     endif()
   endforeach()
